@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Builds the game and starts it in a window. Extra arguments go to the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+exec build/zentrovan "$@"
