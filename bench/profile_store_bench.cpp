@@ -1,0 +1,51 @@
+// Cost of one profile store call: a set is one SQLite statement written through to the
+// write-ahead log; a get is served from the in-memory copy.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "platform/Log.h"
+#include "platform/ProfileStore.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct TempStore {
+    fs::path dir;
+    std::unique_ptr<zv::ProfileStore> store;
+    TempStore() {
+        zv::Log::setEcho(false);
+        char tmpl[] = "/tmp/zv-profile-bench-XXXXXX";
+        dir = mkdtemp(tmpl);
+        store = std::make_unique<zv::ProfileStore>(dir / "profile.db");
+        // A profile of a realistic size: the game's keys plus the indexed families.
+        for (int i = 0; i < 26; ++i) store->setInt("avatars_active_" + std::to_string(i), i % 2);
+        for (int i = 0; i < 4; ++i) store->setInt("frames_active_" + std::to_string(i), 1);
+        store->setString("nick", "OYUNCU");
+        store->setInt("nick_alındı", 1);
+    }
+    ~TempStore() {
+        store.reset();
+        fs::remove_all(dir);
+    }
+};
+
+void BM_ProfileStoreSetInt(benchmark::State& state) {
+    TempStore t;
+    int v = 0;
+    for (auto _ : state) t.store->setInt("point", ++v);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ProfileStoreSetInt);
+
+void BM_ProfileStoreGetInt(benchmark::State& state) {
+    TempStore t;
+    t.store->setInt("point", 123);
+    const std::string key = "point";
+    for (auto _ : state) benchmark::DoNotOptimize(t.store->getInt(key));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ProfileStoreGetInt);
+
+}  // namespace

@@ -1,0 +1,331 @@
+#include "platform/ProfileStore.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <ctime>
+#include <optional>
+#include <system_error>
+
+#include "platform/Log.h"
+
+// The profile store keeps one SQLite connection open for its whole life, with the three
+// statements it runs prepared once. Every set is one autocommit statement, so it is on disk (in
+// the write-ahead log) when the call returns. Reads come from an in-memory copy of the table that
+// is loaded at open and changed only after the database has accepted a write, so what a read
+// returns is always what the file holds.
+//
+// Storage: one table, key TEXT PRIMARY KEY (BINARY collation: bytes compared as they are, no case
+// folding or Unicode normalisation) and a value column without a declared type, so SQLite keeps
+// each value exactly as bound: an INTEGER or a TEXT. A key holds one kind at a time; setting the
+// other kind replaces it. getInt of a key holding text gives the fallback, and getString of a key
+// holding an integer gives the fallback; hasKey is true for either kind.
+//
+// A path of ":memory:" opens a store that lives only in memory (used by Prefs() before
+// openProfile(), and as the last resort when no file can be used at all).
+
+namespace zv {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kMemory = ":memory:";
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY COLLATE BINARY NOT NULL,"
+    " value CHECK (typeof(value) IN ('integer', 'text'))"
+    ") WITHOUT ROWID";
+
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+// A database the store cannot use, with the reason written for the log.
+struct OpenFailure {
+    std::string problem;
+};
+
+// "profile.db" -> "profile.db.corrupt-20250131-142501" (with "-2", "-3"... if that name is taken,
+// which happens when two bad files are found within the same second).
+fs::path asideName(const fs::path& file) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    fs::path base = file;
+    base += std::string(".corrupt-") + stamp;
+    fs::path candidate = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(candidate, ec) || fs::exists(fs::path(candidate) += "-wal", ec); ++n) {
+        candidate = base;
+        candidate += "-" + std::to_string(n);
+    }
+    return candidate;
+}
+
+}  // namespace
+
+struct ProfileStore::Impl {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    std::map<std::string, Value> values;
+    fs::path file;
+    bool inMemory = false;
+
+    ~Impl() { close(); }
+
+    void close() {
+        sqlite3_finalize(upsert);
+        upsert = nullptr;
+        // The last connection to close checkpoints the write-ahead log into the main file and
+        // removes the -wal and -shm files.
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    std::string lastError() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+    bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    // Opens PATH and checks that it is a healthy profile store; on any problem returns it and
+    // leaves the store closed.
+    std::optional<OpenFailure> open(const std::string& path) {
+        values.clear();
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+            OpenFailure f{"cannot be opened (" + lastError() + ")"};
+            close();
+            return f;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        // Another process (an inspecting tool, or the previous run still shutting down) may hold
+        // the file for a moment; wait for it rather than fail.
+        sqlite3_busy_timeout(db, 2000);
+
+        // On any problem the connection is closed without a checkpoint and without removing the
+        // -wal file, so the bad file and its log are moved aside exactly as they were found.
+        auto abandon = [this] {
+            int unused = 0, keep = 1;
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &unused);
+            sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+            close();
+        };
+        auto fail = [&](std::string problem) {
+            OpenFailure f{std::move(problem) + " (" + lastError() + ")"};
+            abandon();
+            return f;
+        };
+
+        // What the last failed call says about the file, in words for the log line.
+        auto problem = [this] {
+            switch (sqlite3_errcode(db) & 0xff) {
+                case SQLITE_NOTADB: return "is not a database";
+                case SQLITE_CORRUPT: return "is damaged";
+                case SQLITE_CANTOPEN: return "cannot be opened";
+                case SQLITE_IOERR: return "cannot be read";
+                default: return "cannot be used";
+            }
+        };
+
+        // Nothing below writes to the file until it has passed these checks, so a file that is
+        // moved aside keeps the bytes it had.
+        if (!inMemory) {
+            // quick_check is the first statement that reads the file, so a file that is not a
+            // database fails to prepare it. It reads every page and checks its structure; on a
+            // store of a few hundred keys it takes well under a millisecond.
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) return fail(problem());
+            std::string verdict;
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                if (!verdict.empty()) verdict += "; ";
+                verdict += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            }
+            sqlite3_finalize(st);
+            if (rc != SQLITE_DONE) return fail(problem());
+            if (verdict != "ok") {
+                if (verdict.size() > 200) verdict = verdict.substr(0, 200) + "...";
+                OpenFailure f{"is damaged (quick_check: " + verdict + ")"};
+                abandon();
+                return f;
+            }
+        }
+
+        // A file made by something else may already have a "prefs" table of another shape: the
+        // CREATE is then a no-op and the statements below fail to prepare.
+        if (!exec(kSchema)) return fail(problem());
+        const char* upsertSql =
+            "INSERT INTO prefs (key, value) VALUES (?1, ?2)"
+            " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+        if (sqlite3_prepare_v3(db, upsertSql, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr) != SQLITE_OK)
+            return fail("has a prefs table of another shape");
+
+        if (!inMemory) {
+            // Durability. WAL with synchronous=NORMAL: a commit appends its pages to the -wal
+            // file with write() before sqlite3_step returns, so the data is in the kernel's page
+            // cache and a killed process loses nothing it has completed; recovery at the next
+            // open replays every committed frame and ignores a half-written one (each frame
+            // carries a checksum), so a kill in the middle of a write cannot corrupt the file.
+            // NORMAL skips the fsync per commit (it syncs at checkpoints), which keeps a set at
+            // tens of microseconds; all it gives up is the last few sets before a power cut or an
+            // OS crash, never the consistency of the file.
+            sqlite3_stmt* st = nullptr;
+            std::string mode;
+            if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            sqlite3_finalize(st);
+            if (mode != "wal") return fail("cannot use write-ahead logging");
+            if (!exec("PRAGMA synchronous=NORMAL")) return fail(problem());
+        }
+
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &st, nullptr) != SQLITE_OK)
+            return fail("has a prefs table of another shape");
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(st, 0)),
+                            static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+            if (sqlite3_column_type(st, 1) == SQLITE_INTEGER) {
+                sqlite3_int64 v = sqlite3_column_int64(st, 1);
+                // Only this store writes the file, and it writes 32-bit values; anything wider
+                // was put there by hand and is clamped rather than wrapped.
+                values.emplace(std::move(key), static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v));
+            } else {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_blob(st, 1));
+                values.emplace(std::move(key),
+                               std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 1))));
+            }
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) return fail(problem());
+        return std::nullopt;
+    }
+
+    // Moves FILE and its -wal and -shm companions aside under one new name. Returns that name,
+    // or an empty path with the reason in WHY when the main file could not be moved.
+    static fs::path moveAside(const fs::path& file, std::string& why) {
+        fs::path target = asideName(file);
+        std::error_code ec;
+        fs::rename(file, target, ec);
+        if (ec) {
+            why = "moving it aside failed: " + ec.message();
+            return {};
+        }
+        for (const char* suffix : {"-wal", "-shm"}) {
+            fs::path from = fs::path(file) += suffix;
+            if (fs::exists(from, ec)) fs::rename(from, fs::path(target) += suffix, ec);
+        }
+        return target;
+    }
+
+    void openOrReplace(const fs::path& path) {
+        file = path;
+        if (path == kMemory) {
+            inMemory = true;
+            if (auto f = open(kMemory)) Log::error("profile store: cannot create an in-memory store: " + f->problem);
+            return;
+        }
+        auto failure = open(path.string());
+        if (!failure) return;
+        const std::string problem = failure->problem;
+
+        std::string why = "there is no file to move aside";
+        std::error_code ec;
+        fs::path aside = fs::exists(path, ec) ? moveAside(path, why) : fs::path();
+        if (!aside.empty()) {
+            failure = open(path.string());
+            if (!failure) {
+                Log::error("profile store " + inQuotes(path.string()) + " " + problem + "; moved it to " +
+                           inQuotes(aside.string()) + " and started a fresh store");
+                return;
+            }
+            why = "a fresh store there " + failure->problem;
+        }
+        // Neither the old file nor a fresh one can be used (a read-only or missing folder, a path
+        // that is a folder): the game still starts, with a store that lasts for this run only.
+        inMemory = true;
+        open(kMemory);
+        Log::error("profile store " + inQuotes(path.string()) + " " + problem + " and could not be replaced (" + why +
+                   "); using a store in memory, changes will not be saved");
+    }
+
+    bool write(const std::string& key, const Value& value) {
+        if (!upsert) return false;
+        sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (const int* i = std::get_if<int>(&value))
+            sqlite3_bind_int(upsert, 2, *i);
+        else {
+            const auto& s = std::get<std::string>(value);
+            sqlite3_bind_text(upsert, 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+        int rc = sqlite3_step(upsert);
+        sqlite3_reset(upsert);
+        sqlite3_clear_bindings(upsert);
+        return rc == SQLITE_DONE;
+    }
+
+    void set(const std::string& key, Value value) {
+        if (write(key, value)) {
+            values.insert_or_assign(key, std::move(value));
+            return;
+        }
+        // The value in memory stays what the file holds, so the next read tells the truth.
+        Log::error("profile store " + inQuotes(file.string()) + ": could not save key " + inQuotes(key) + " (" + lastError() +
+                   ")");
+    }
+};
+
+ProfileStore::ProfileStore(const fs::path& file) : impl_(std::make_unique<Impl>()), file_(file) {
+    impl_->openOrReplace(file);
+}
+
+ProfileStore::~ProfileStore() = default;
+
+int ProfileStore::getInt(const std::string& key, int fallback) const {
+    auto it = impl_->values.find(key);
+    if (it == impl_->values.end()) return fallback;
+    const int* v = std::get_if<int>(&it->second);
+    return v ? *v : fallback;
+}
+
+std::string ProfileStore::getString(const std::string& key, const std::string& fallback) const {
+    auto it = impl_->values.find(key);
+    if (it == impl_->values.end()) return fallback;
+    const std::string* v = std::get_if<std::string>(&it->second);
+    return v ? *v : fallback;
+}
+
+bool ProfileStore::hasKey(const std::string& key) const { return impl_->values.count(key) != 0; }
+
+void ProfileStore::setInt(const std::string& key, int value) { impl_->set(key, value); }
+
+void ProfileStore::setString(const std::string& key, const std::string& value) { impl_->set(key, value); }
+
+std::map<std::string, ProfileStore::Value> ProfileStore::all() const { return impl_->values; }
+
+namespace {
+std::unique_ptr<ProfileStore>& current() {
+    static std::unique_ptr<ProfileStore> store;
+    return store;
+}
+}  // namespace
+
+ProfileStore& Prefs() {
+    auto& store = current();
+    if (!store) {
+        Log::error("profile store used before openProfile(); keeping values in memory for this run only");
+        store = std::make_unique<ProfileStore>(kMemory);
+    }
+    return *store;
+}
+
+void openProfile(const fs::path& file) {
+    auto& store = current();
+    store.reset();  // close the old file before opening the new one (it may be the same file)
+    store = std::make_unique<ProfileStore>(file);
+}
+
+void closeProfile() { current().reset(); }
+
+}  // namespace zv

@@ -1,0 +1,77 @@
+// Upper case and number formatting by culture.
+#include <gtest/gtest.h>
+
+#include "platform/Culture.h"
+#include "platform/Log.h"
+
+namespace zv {
+namespace {
+
+TEST(CultureTest, UpperCaseFollowsTheCulture) {
+    struct Case {
+        const char* text;
+        const char* culture;
+        const char* upper;
+    };
+    const Case cases[] = {
+        {"istanbul", "tr-TR", "İSTANBUL"},
+        {"istanbul", "en-US", "ISTANBUL"},
+        {"istanbul", "tr", "İSTANBUL"},
+        {"istanbul", "TR_tr", "İSTANBUL"},
+        {"ığdır iğde", "tr-TR", "IĞDIR İĞDE"},  // dotless ı stays dotless, dotted i keeps its dot
+        {"ığdır iğde", "en-US", "IĞDIR IĞDE"},
+        {"şükrü çöğüş", "en-US", "ŞÜKRÜ ÇÖĞÜŞ"},
+        {"straße", "en-US", "STRASSE"},  // one letter becomes two
+        {"Oyuncu 42 / x2", "tr-TR", "OYUNCU 42 / X2"},
+        {"", "tr-TR", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Culture::toUpper(c.text, c.culture), c.upper) << c.text << " / " << c.culture;
+}
+
+TEST(CultureTest, FormatsNumbersByPatternAndCulture) {
+    struct Case {
+        double value;
+        const char* pattern;
+        const char* culture;
+        const char* text;
+    };
+    const Case cases[] = {
+        {10000, "C0", "en-US", "$10,000"},
+        {1000000, "C0", "en-US", "$1,000,000"},
+        {0, "C0", "en-US", "$0"},
+        {999.5, "C0", "en-US", "$1,000"},
+        {32000, "0", "en-US", "32000"},
+        {1234567, "0", "tr-TR", "1234567"},
+        {2.5, "0", "en-US", "3"},  // half away from zero, as .NET rounds
+        {-2.5, "0", "en-US", "-3"},
+        {3.5, "0.00", "en-US", "3.50"},
+        {3.5, "0.00", "tr-TR", "3,50"},
+        {0.45, "P0", "en-US", "45%"},
+        {0.45, "P0", "tr-TR", "%45"},
+        {0.125, "P0", "en-US", "13%"},
+        {1, "P0", "en-US", "100%"},
+        {1234567, "N0", "en-US", "1,234,567"},
+        {1234567, "N0", "tr-TR", "1.234.567"},
+        {1234.5, "N2", "en-US", "1,234.50"},
+        {1234.5, "F1", "en-US", "1234.5"},
+        {1234567, "#,##0", "en-US", "1,234,567"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Culture::format(c.value, c.pattern, c.culture), c.text)
+            << c.value << " / " << c.pattern << " / " << c.culture;
+    EXPECT_EQ(Culture::format(10000, "C0"), "$10,000");  // US English by default
+}
+
+TEST(CultureTest, UnknownPatternWritesAWholeNumberAndSaysSoOnce) {
+    Log::setEcho(false);
+    Log::drain();
+    EXPECT_EQ(Culture::format(32000.4, "Q7?", "en-US"), "32000");
+    EXPECT_EQ(Culture::format(1234.6, "Q7?", "tr-TR"), "1235");
+    EXPECT_EQ(Culture::format(5, "", "en-US"), "5");
+    auto lines = Log::drain();
+    ASSERT_EQ(lines.size(), 2u);  // "Q7?" once, "" once
+    EXPECT_NE(lines[0].find("\"Q7?\""), std::string::npos) << lines[0];
+}
+
+}  // namespace
+}  // namespace zv
