@@ -65,12 +65,15 @@ TEST(CultureTest, FormatsNumbersByPatternAndCulture) {
 TEST(CultureTest, UnknownPatternWritesAWholeNumberAndSaysSoOnce) {
     Log::setEcho(false);
     Log::drain();
-    EXPECT_EQ(Culture::format(32000.4, "Q7?", "en-US"), "32000");
-    EXPECT_EQ(Culture::format(1234.6, "Q7?", "tr-TR"), "1235");
-    EXPECT_EQ(Culture::format(5, "", "en-US"), "5");
+    // A pattern of its own for each run, as the once-per-pattern note lasts for the process.
+    static int run = 0;
+    const std::string pattern = "Q" + std::to_string(++run) + "?";
+    EXPECT_EQ(Culture::format(32000.4, pattern, "en-US"), "32000");
+    EXPECT_EQ(Culture::format(1234.6, pattern, "tr-TR"), "1235");
+    EXPECT_EQ(Culture::format(-7, pattern, "en-US"), "-7");
     auto lines = Log::drain();
-    ASSERT_EQ(lines.size(), 2u);  // "Q7?" once, "" once
-    EXPECT_NE(lines[0].find("\"Q7?\""), std::string::npos) << lines[0];
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"" + pattern + "\""), std::string::npos) << lines[0];
 }
 
 }  // namespace

@@ -267,6 +267,38 @@ TEST_F(ProfileStoreTest, FailedSetIsLoggedAndReadsStayTrue) {
               (std::vector<std::string>{"diamond=3", "point=500"}));
 }
 
+// A write-protected store file is healthy: it is read, never moved aside, and sets fail with a
+// log line. The check runs in a child process that drops root rights, which ignore file modes.
+TEST_F(ProfileStoreTest, ReadOnlyFileIsReadAndKeptWhileSetsFail) {
+    {
+        ProfileStore store(file);
+        store.setInt("point", 5);
+    }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir, fs::perms::all);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        Log::drain();
+        ProfileStore store(file);
+        if (store.getInt("point") != 5) _exit(11);
+        store.setInt("point", 9);
+        if (store.getInt("point") != 5) _exit(12);
+        auto errors = errorLines();
+        if (errors.empty() || errors.back().find("\"point\"") == std::string::npos) _exit(13);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 cannot drop rights, 11 not read, 12 failed set shows, 13 no log line";
+    EXPECT_TRUE(asideFiles().empty());
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    ProfileStore store(file);
+    EXPECT_EQ(store.getInt("point"), 5);
+}
+
 TEST_F(ProfileStoreTest, PrefsBeforeOpenUsesMemoryThenTheOpenedFile) {
     closeProfile();
     Prefs().setInt("point", 7);

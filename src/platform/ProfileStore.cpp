@@ -160,7 +160,13 @@ struct ProfileStore::Impl {
         if (sqlite3_prepare_v3(db, upsertSql, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr) != SQLITE_OK)
             return fail("has a prefs table of another shape");
 
-        if (!inMemory) {
+        // A write-protected file (opened read-only by SQLite) stays in use for reading; each set
+        // then fails and is logged. Its journal mode cannot change, so it is left as it is.
+        const bool readOnly = !inMemory && sqlite3_db_readonly(db, "main") == 1;
+        if (readOnly)
+            Log::error("profile store " + inQuotes(path) + " is read-only; changes will not be saved");
+
+        if (!inMemory && !readOnly) {
             // Durability. WAL with synchronous=NORMAL: a commit appends its pages to the -wal
             // file with write() before sqlite3_step returns, so the data is in the kernel's page
             // cache and a killed process loses nothing it has completed; recovery at the next
