@@ -9,8 +9,8 @@
 
 #include "platform/Log.h"
 
-// The profile store keeps one SQLite connection open for its whole life, with the three
-// statements it runs prepared once. Every set is one autocommit statement, so it is on disk (in
+// The profile store keeps one SQLite connection open for its whole life, with its one write
+// statement prepared once. Every set is one autocommit statement, so it is on disk (in
 // the write-ahead log) when the call returns. Reads come from an in-memory copy of the table that
 // is loaded at open and changed only after the database has accepted a write, so what a read
 // returns is always what the file holds.
@@ -256,29 +256,31 @@ struct ProfileStore::Impl {
                    "); using a store in memory, changes will not be saved");
     }
 
-    bool write(const std::string& key, const Value& value) {
-        if (!upsert) return false;
+    // Saves one value; returns SQLite's message when the database refuses it.
+    std::optional<std::string> write(const std::string& key, const Value& value) {
+        if (!upsert) return "the store is not open";
         sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (const int* i = std::get_if<int>(&value))
+        if (const int* i = std::get_if<int>(&value)) {
             sqlite3_bind_int(upsert, 2, *i);
-        else {
+        } else {
             const auto& s = std::get<std::string>(value);
             sqlite3_bind_text(upsert, 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
         }
-        int rc = sqlite3_step(upsert);
+        std::optional<std::string> error;
+        if (sqlite3_step(upsert) != SQLITE_DONE) error = lastError();
         sqlite3_reset(upsert);
         sqlite3_clear_bindings(upsert);
-        return rc == SQLITE_DONE;
+        return error;
     }
 
     void set(const std::string& key, Value value) {
-        if (write(key, value)) {
-            values.insert_or_assign(key, std::move(value));
+        if (auto error = write(key, value)) {
+            // The value in memory stays what the file holds, so the next read tells the truth.
+            Log::error("profile store " + inQuotes(file.string()) + ": could not save key " + inQuotes(key) + " (" +
+                       *error + ")");
             return;
         }
-        // The value in memory stays what the file holds, so the next read tells the truth.
-        Log::error("profile store " + inQuotes(file.string()) + ": could not save key " + inQuotes(key) + " (" + lastError() +
-                   ")");
+        values.insert_or_assign(key, std::move(value));
     }
 };
 
