@@ -1,0 +1,436 @@
+// zentrovan-questions, run as the build runs it: its refusals, the database it builds (which the
+// game's draw must be able to read), the balance and reproducibility of the answer placement,
+// and the text wrap it measures with.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/ProfileStore.h"
+#include "platform/TextLayout.h"
+#include "round/LozengeMetrics.h"
+#include "round/Question.h"
+
+namespace zv {
+namespace {
+namespace fs = std::filesystem;
+
+const fs::path kTool = fs::path(ZV_BINARY).parent_path() / "zentrovan-questions";
+
+struct ToolRun {
+    int status;
+    std::string output;  // stdout and stderr
+};
+
+std::string shellQuote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+ToolRun runTool(const std::vector<std::string>& args) {
+    std::string cmd = shellQuote(kTool.string());
+    for (const auto& a : args) cmd += " " + shellQuote(a);
+    cmd += " 2>&1";
+    ToolRun run{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return run;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.output.append(buf, n);
+    int st = pclose(p);
+    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return run;
+}
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One source line: question, correct answer, three wrong answers, synopsis.
+std::string line(const std::string& q, const std::string& right, const std::string& w1, const std::string& w2,
+                 const std::string& w3, const std::string& synopsis = "A fact worth knowing.") {
+    return q + "\t" + right + "\t" + w1 + "\t" + w2 + "\t" + w3 + "\t" + synopsis;
+}
+
+constexpr int kPerBand = 16;  // 16 and 17 questions both split 20 % to 30 % per letter
+
+// A valid source folder: every band file starts with a comment and holds kPerBand questions,
+// some with answers that look like, but are not, references to the other answers.
+class QuestionToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        root_ = fs::temp_directory_path() / ("zv_qtool_" + std::to_string(rd()) + std::to_string(rd()));
+        for (const char* lang : {"tr", "en"})
+            for (int band = 1; band <= 3; ++band) writeBand(lang, band, baseLines(lang, band));
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    static std::vector<std::string> baseLines(const std::string& lang, int band) {
+        std::vector<std::string> lines{"# " + lang + " band " + std::to_string(band)};
+        for (int i = 1; i <= kPerBand; ++i) {
+            std::string n = std::to_string(band * 100 + i);
+            if (lang == "tr")
+                lines.push_back(line("Şehir sorusu numara " + n + " hangi ili soruyor?", "İzmir " + n,
+                                     "Iğdır " + n, "Çorum " + n, "Ağrı " + n, "Kısa bir açıklama."));
+            else
+                lines.push_back(line("Which city does question number " + n + " ask about?", "All Saints " + n,
+                                     "Both Sides " + n, "Vitamin A " + n, "None Such " + n));
+        }
+        return lines;
+    }
+    fs::path bandFile(const std::string& lang, int band) const {
+        return root_ / "src" / lang / ("band" + std::to_string(band) + ".tsv");
+    }
+    void writeBand(const std::string& lang, int band, const std::vector<std::string>& lines) {
+        fs::create_directories(bandFile(lang, band).parent_path());
+        std::ofstream out(bandFile(lang, band), std::ios::binary | std::ios::trunc);
+        for (const auto& l : lines) out << l << "\n";
+    }
+    void appendLine(const std::string& lang, int band, const std::string& text) {
+        std::ofstream(bandFile(lang, band), std::ios::binary | std::ios::app) << text << "\n";
+    }
+    std::string src() const { return (root_ / "src").string(); }
+
+    fs::path root_;
+};
+
+TEST_F(QuestionToolTest, CleanSourcesPass) {
+    ToolRun run = runTool({"check", src()});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+}
+
+TEST_F(QuestionToolTest, CheckRefusesEachRuleNamingFileLineAndRule) {
+    struct Case {
+        const char* lang;
+        int band;
+        std::string text;  // appended after the valid questions, as line kPerBand + 2
+        const char* rule;
+    };
+    const std::string tooLongQuestion(
+        "How many of the following very long words about a very long journey across a very wide land "
+        "would fit into one single box of this quite narrow game screen?");
+    const std::vector<Case> cases{
+        {"en", 1, "Too few fields?\tParis\tRome\tOslo\tSynopsis.", "field-count"},
+        {"en", 1, line("Five answers?", "Paris", "Rome", "Oslo", "Bern") + "\tLima", "field-count"},
+        {"tr", 2, line("Boş alan?", "Ankara", "  ", "Bursa", "Konya"), "empty-field"},
+        {"tr", 3, line("Kısaltılmış cevap?", "Ankara", "Bursa", "Konya", "Van", ""), "empty-field"},
+        // Turkish case rules: "izmir" upper-cases to "İZMİR", the same as "İzmir".
+        {"tr", 1, line("Ege'nin incisi hangisidir?", "İzmir", "Bursa", "izmir", "Konya"), "equal-answers"},
+        {"en", 2, line("Which city is it?", "New York", "Boston", "newyork", "Miami"), "equal-answers"},
+        // Case, spacing and punctuation folded, across the bands of a language.
+        {"en", 3, line("which CITY does question number 102 ask about", "Rome", "Oslo", "Bern", "Lima"),
+         "repeated-question"},
+        {"en", 1, line("Which is a colour?", "All of the above", "Red", "Blue", "Green"), "referring-answer"},
+        {"en", 1, line("Which are primes?", "Both A and B", "Two", "Three", "Four"), "referring-answer"},
+        {"tr", 1, line("Hangisi renktir?", "Hepsi", "Kırmızı", "Mavi", "Yeşil"), "referring-answer"},
+        {"tr", 1, line("Hangisi meyvedir?", "Hiçbiri", "Elma", "Armut", "Ayva"), "referring-answer"},
+        {"en", 2, line(tooLongQuestion, "Ten", "Five", "Six", "Nine"), "too-long"},
+        // Fits in two lines as written, needs three once upper-cased as the screen shows it.
+        {"en", 2, line("Which answer is narrow?", "ill fill till lilt jill tilt fill lilt jill till lilt", "A1",
+                       "B1", "C1"),
+         "too-long"},
+        {"tr", 2, line("En uzun kelime hangisi?", "Muvaffakiyetsizleştiricileştiriveremeyebileceklerimizden",
+                       "Kısa", "Orta", "Uzun"),
+         "too-long"},
+        {"en", 3, line("Which character is this: 漢?", "Kan", "Han", "Hon", "Ken"), "undrawable-character"},
+        {"en", 3, line("Which face?", "Unicorn \xF0\x9F\xA6\x84", "Frown", "Wink", "Grin"), "undrawable-character"},
+        {"en", 3, "Broken \xC3 text?\tA\tB\tC\tD\tS", "invalid-utf8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + ": " + c.text);
+        writeBand(c.lang, c.band, baseLines(c.lang, c.band));
+        appendLine(c.lang, c.band, "");
+        appendLine(c.lang, c.band, c.text);
+        ToolRun run = runTool({"check", src()});
+        EXPECT_EQ(run.status, 1);
+        const std::string where = bandFile(c.lang, c.band).string() + ":" + std::to_string(kPerBand + 3) + ": ";
+        EXPECT_NE(run.output.find(where + c.rule + ":"), std::string::npos) << run.output;
+        // Exactly one problem, on that line.
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 2) << run.output;
+        writeBand(c.lang, c.band, baseLines(c.lang, c.band));
+    }
+}
+
+TEST_F(QuestionToolTest, CheckRefusesBadBandsAndMissingFiles) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;  // nothing: the file is removed
+        const char* rule;
+    };
+    auto base = baseLines("en", 2);
+    const std::vector<Case> cases{
+        {"five questions cannot be balanced", {base.begin(), base.begin() + 6}, "unbalanced-band"},
+        {"only comments", {"# nothing yet", ""}, "empty-band"},
+        {"no file", {}, "missing-file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.lines.empty())
+            fs::remove(bandFile("en", 2));
+        else
+            writeBand("en", 2, c.lines);
+        ToolRun run = runTool({"check", src()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.output.find(bandFile("en", 2).string() + ": " + c.rule + ":"), std::string::npos)
+            << run.output;
+        writeBand("en", 2, base);
+    }
+}
+
+TEST_F(QuestionToolTest, BadArgumentsPrintUsage) {
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {}, {"build", src()}, {"check"}, {"check", src(), "extra"}, {"shuffle", src()},
+             {"check", src(), "--font-dir"}, {"stats", src(), "--verbose"}}) {
+        ToolRun run = runTool(args);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find("usage: zentrovan-questions"), std::string::npos);
+    }
+}
+
+TEST_F(QuestionToolTest, RefusedSourcesBuildNoFile) {
+    appendLine("tr", 1, line("Hangisi?", "Hepsi", "Bir", "İki", "Üç"));
+    const fs::path out = root_ / "out" / "questions.bytes";
+    ToolRun run = runTool({"build", src(), out.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("referring-answer"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(out));
+}
+
+struct BuiltRow {
+    std::array<std::string, 4> answers;
+    int correct;
+    int band;
+};
+
+// question -> its row, for one table of a built file.
+std::map<std::string, BuiltRow> readTable(const fs::path& file, const std::string& table, const std::string& bandColumn) {
+    std::map<std::string, BuiltRow> rows;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    std::string q = "SELECT question, answer1, answer2, answer3, answer4, correct_answer, " + bandColumn + " FROM " + table;
+    EXPECT_EQ(sqlite3_prepare_v2(db, q.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        BuiltRow r;
+        for (int k = 0; k < 4; ++k) r.answers[static_cast<size_t>(k)] = reinterpret_cast<const char*>(sqlite3_column_text(st, k + 1));
+        r.correct = sqlite3_column_int(st, 5);
+        r.band = sqlite3_column_int(st, 6);
+        rows[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = r;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+std::vector<std::string> sqlColumn(const fs::path& file, const std::string& query) {
+    std::vector<std::string> out;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(st, sqlite3_column_count(st) - 1);
+        out.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+TEST_F(QuestionToolTest, BuiltFileHasTheGameColumnsAndAServingIndex) {
+    const fs::path out = root_ / "questions.bytes";
+    ToolRun run = runTool({"build", src(), out.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const std::vector<std::string> columns{"id", "question", "answer1", "answer2", "answer3",
+                                           "answer4", "correct_answer", "synopsis"};
+    for (auto [table, bandColumn] : {std::pair{"questions", "difficulty_level"}, std::pair{"questions_eng", "diffuculty_level"}}) {
+        SCOPED_TRACE(table);
+        auto expected = columns;
+        expected.push_back(bandColumn);
+        expected.push_back("used_quest");
+        EXPECT_EQ(sqlColumn(out, std::string("SELECT name FROM pragma_table_info('") + table + "')"), expected);
+        EXPECT_EQ(sqlColumn(out, std::string("SELECT DISTINCT typeof(") + bandColumn + ") || typeof(used_quest) || used_quest || "
+                                 "typeof(correct_answer) || typeof(id) FROM " + table),
+                  std::vector<std::string>{"integerinteger0integerinteger"});
+        EXPECT_EQ(sqlColumn(out, std::string("SELECT COUNT(*) FROM ") + table), std::vector<std::string>{std::to_string(3 * kPerBand)});
+        for (int band = 1; band <= 3; ++band) {
+            bool indexed = false;
+            for (const auto& detail : sqlColumn(out, "EXPLAIN QUERY PLAN " + Question::drawQuery(band, std::string(table) == "questions_eng")))
+                indexed = indexed || detail.find("USING INDEX") != std::string::npos;
+            EXPECT_TRUE(indexed) << "band " << band;
+        }
+    }
+}
+
+TEST_F(QuestionToolTest, PlacementKeepsTheAnswersBalancesTheLettersAndIsReproducible) {
+    const fs::path first = root_ / "a.bytes";
+    const fs::path second = root_ / "b.bytes";
+    ASSERT_EQ(runTool({"build", src(), first.string()}).status, 0);
+    ASSERT_EQ(runTool({"build", src(), second.string()}).status, 0);
+    EXPECT_EQ(readBytes(first), readBytes(second)) << "same sources, same file";
+
+    // The same questions in another order, with other comments: each question keeps its letters.
+    for (const char* lang : {"tr", "en"})
+        for (int band = 1; band <= 3; ++band) {
+            auto lines = baseLines(lang, band);
+            std::reverse(lines.begin(), lines.end());
+            lines.insert(lines.begin() + 3, "# another topic");
+            lines.insert(lines.begin() + 5, "");
+            writeBand(lang, band, lines);
+        }
+    const fs::path reordered = root_ / "c.bytes";
+    ASSERT_EQ(runTool({"build", src(), reordered.string()}).status, 0);
+
+    for (auto [lang, table, bandColumn] : {std::tuple{"tr", "questions", "difficulty_level"},
+                                           std::tuple{"en", "questions_eng", "diffuculty_level"}}) {
+        SCOPED_TRACE(table);
+        auto rows = readTable(first, table, bandColumn);
+        EXPECT_EQ(rows.size(), static_cast<size_t>(3 * kPerBand));
+        std::map<int, std::array<int, 4>> letters;
+        for (int band = 1; band <= 3; ++band) {
+            for (const std::string& l : baseLines(lang, band)) {
+                if (l[0] == '#') continue;
+                std::vector<std::string> f;
+                size_t start = 0, tab;
+                while ((tab = l.find('\t', start)) != std::string::npos) {
+                    f.push_back(l.substr(start, tab - start));
+                    start = tab + 1;
+                }
+                const BuiltRow& r = rows.at(l.substr(0, l.find('\t')));
+                EXPECT_EQ(r.band, band);
+                EXPECT_EQ(r.answers[static_cast<size_t>(r.correct)], f[1]);
+                EXPECT_EQ(std::multiset<std::string>(r.answers.begin(), r.answers.end()),
+                          std::multiset<std::string>(f.begin() + 1, f.begin() + 5));
+                ++letters[band][static_cast<size_t>(r.correct)];
+            }
+            auto [lo, hi] = std::minmax_element(letters[band].begin(), letters[band].end());
+            EXPECT_EQ(*lo, kPerBand / 4) << "band " << band;
+            EXPECT_EQ(*hi, kPerBand / 4) << "band " << band;
+        }
+        auto again = readTable(reordered, table, bandColumn);
+        for (const auto& [question, r] : rows) {
+            EXPECT_EQ(again.at(question).answers, r.answers) << question;
+            EXPECT_EQ(again.at(question).correct, r.correct) << question;
+        }
+    }
+}
+
+TEST_F(QuestionToolTest, StatsCountsQuestionsAndLetters) {
+    appendLine("en", 3, line("One more question for the third band?", "Yes", "No", "Maybe", "Later"));
+    ToolRun run = runTool({"stats", src()});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("tr band 1:   16 questions"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("en band 3:   17 questions"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("en total:    49 questions"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("A   4 (25.0 %)"), std::string::npos) << run.output;
+}
+
+// The built file is what the game draws from: every band of both languages, through the game's
+// own query texts.
+TEST_F(QuestionToolTest, GameDrawsFromTheBuiltFile) {
+    const fs::path assets = root_ / "assets";
+    ASSERT_EQ(runTool({"build", src(), (assets / "questions.bytes").string()}).status, 0);
+    Paths::setAssetsDir(assets);
+    Paths::setDataDir(root_ / "data");
+    openProfile(root_ / "data" / "profile.db");
+    Log::setEcho(false);
+    for (int flag : {0, 1}) {
+        Prefs().setInt("lang_tr_0_eng_1", flag);
+        for (int band = 1; band <= 3; ++band) {
+            Question q;
+            q.part = band;
+            ASSERT_NO_THROW(q.GetQuestion()) << "flag " << flag << " band " << band;
+            EXPECT_NE(q.question.find((flag ? "number " : "numara ") + std::to_string(band)), std::string::npos)
+                << q.question;
+            EXPECT_EQ(q.correctAnswerText.substr(0, flag ? 3 : 2), flag ? "All" : "İ");
+        }
+    }
+    closeProfile();
+}
+
+// The wrap the tool measures with, which the game screen also draws with.
+class TextLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0);
+        fs::path file = fs::path(ZV_ASSETS_DIR) / "fonts" / lozenge::kFontFile;
+        if (!fs::exists(file)) file = fs::path("/usr/share/fonts/truetype/dejavu") / lozenge::kFontFile;
+        font_ = TTF_OpenFont(file.c_str(), lozenge::kAnswerFontSize);
+        ASSERT_NE(font_, nullptr) << TTF_GetError();
+    }
+    void TearDown() override {
+        if (font_) TTF_CloseFont(font_);
+    }
+    TTF_Font* font_ = nullptr;
+};
+
+TEST_F(TextLayoutTest, WrapsGreedilyByWordsAndKeepsLinesWithinTheWidth) {
+    const std::string text = "one two three four five six seven eight nine ten eleven twelve";
+    const int width = textWidth(font_, "one two three") + 1;
+    auto lines = wrapText(font_, text, width);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "one two three");
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_LE(textWidth(font_, lines[i]), width) << lines[i];
+        // Greedy: the next line's first word would not have fitted on this line.
+        if (i + 1 < lines.size()) {
+            EXPECT_GT(textWidth(font_, lines[i] + " " + lines[i + 1].substr(0, lines[i + 1].find(' '))), width);
+        }
+        joined += (i ? " " : "") + lines[i];
+    }
+    EXPECT_EQ(joined, text);
+}
+
+TEST_F(TextLayoutTest, BreaksLinesAtNewlinesAndLongWordsBetweenCharacters) {
+    EXPECT_EQ(wrapText(font_, "a\n\nb", 1000), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(wrapText(font_, "", 1000), std::vector<std::string>{});
+
+    const std::string word = "ÇĞİÖŞÜçğıöşü漢ÇĞİÖŞÜçğıöşü";
+    const int width = textWidth(font_, "ÇĞİÖŞ");
+    auto lines = wrapText(font_, word, width);
+    ASSERT_GT(lines.size(), 2u);
+    std::string joined;
+    for (const auto& l : lines) {
+        EXPECT_FALSE(l.empty());
+        EXPECT_LE(textWidth(font_, l), width) << l;
+        joined += l;
+    }
+    EXPECT_EQ(joined, word) << "pieces must split between whole characters";
+    // A line narrower than one character still takes one character per line.
+    EXPECT_EQ(wrapText(font_, "ab", 1), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(TextLayoutTest, FontCanDrawReportsTheFirstMissingCharacter) {
+    std::string missing;
+    EXPECT_TRUE(fontCanDraw(font_, "Türkçe: ÇĞİÖŞÜ çğıöşü âîû 'x' \"y\"\n", &missing));
+    EXPECT_FALSE(fontCanDraw(font_, "Kanji 漢 and 字", &missing));
+    EXPECT_EQ(missing, "漢");
+    EXPECT_FALSE(fontCanDraw(font_, "bad \xC3", &missing));
+    EXPECT_EQ(missing, "\xC3");
+}
+
+}  // namespace
+}  // namespace zv
