@@ -12,6 +12,7 @@ sys.dont_write_bytecode = True  # keep tools/art free of __pycache__
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import jokers  # noqa: E402
 import logo  # noqa: E402
 import ui  # noqa: E402
 
@@ -47,6 +48,8 @@ def main():
     write("art/audience_bar.svg", ui.audience_bar())
     write("art/start_button.svg", ui.start_button())
     write("art/logo.svg", logo.logo())
+    for i, entry in enumerate(jokers.SPRITES):
+        write(f"art/jokers/{i:02d}.svg", jokers.joker(*entry))
 
 
 if __name__ == "__main__":
