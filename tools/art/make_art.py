@@ -12,8 +12,10 @@ sys.dont_write_bytecode = True  # keep tools/art free of __pycache__
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import frames  # noqa: E402
 import jokers  # noqa: E402
 import logo  # noqa: E402
+import people  # noqa: E402
 import ui  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -50,6 +52,15 @@ def main():
     write("art/logo.svg", logo.logo())
     for i, entry in enumerate(jokers.SPRITES):
         write(f"art/jokers/{i:02d}.svg", jokers.joker(*entry))
+    for i, p in enumerate(people.AVATARS):
+        write(f"art/avatars/{i:02d}.svg", people.person(p))
+    for i in range(4):
+        write(f"art/frames/{i}.svg", frames.frame(i))
+        write(f"art/frame_backs/{i}.svg", frames.frame_back(i))
+    for i, p in enumerate(people.KNOWERS):
+        write(f"Resources/Knowers/{i + 1}.svg", people.person(p, people.FRIEND_BACK))
+    for i, p in enumerate(people.EXPERTS):
+        write(f"Resources/Experts/{i + 1}.svg", people.person(p, people.EXPERT_BACK))
 
 
 if __name__ == "__main__":
