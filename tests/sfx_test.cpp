@@ -1,0 +1,186 @@
+// The sound tool as the build runs it: the built zentrovan-sfx binary beside the game binary,
+// writing into a temporary folder. Checks what the game and SDL_mixer rely on: every clip at
+// its resource path, as 16-bit mono PCM at 22050 Hz, of its length, audible, never clipping,
+// and starting and ending at rest.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path toolPath() { return fs::path(ZV_BINARY).parent_path() / "zentrovan-sfx"; }
+
+struct ToolRun {
+    int status;
+    std::string output;  // stdout and stderr
+};
+
+ToolRun runTool(const std::string& args) {
+    const std::string cmd = "'" + toolPath().string() + "' " + args + " 2>&1";
+    ToolRun r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+fs::path freshDir(const std::string& name) {
+    const fs::path d = fs::temp_directory_path() / ("zv_sfx_" + std::to_string(getpid()) + "_" + name);
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+std::uint32_t le(const std::vector<unsigned char>& b, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int k = bytes - 1; k >= 0; --k) v = (v << 8) | b.at(at + k);
+    return v;
+}
+
+struct Wav {
+    std::string error;  // empty when the file parsed
+    int format = 0, channels = 0, rate = 0, bits = 0;
+    std::vector<std::int16_t> samples;
+};
+
+// Walks the RIFF chunks the way a loader does, so a wrong size field shows up here.
+Wav readWav(const fs::path& path) {
+    Wav w;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF" ||
+        std::string(b.begin() + 8, b.begin() + 12) != "WAVE")
+        return w.error = "not a RIFF/WAVE file", w;
+    if (le(b, 4, 4) + 8 != b.size()) return w.error = "RIFF size does not match the file", w;
+    bool haveFmt = false;
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::string id(b.begin() + at, b.begin() + at + 4);
+        const std::size_t size = le(b, at + 4, 4);
+        if (at + 8 + size > b.size()) return w.error = "chunk " + id + " runs past the end", w;
+        if (id == "fmt ") {
+            w.format = static_cast<int>(le(b, at + 8, 2));
+            w.channels = static_cast<int>(le(b, at + 10, 2));
+            w.rate = static_cast<int>(le(b, at + 12, 4));
+            w.bits = static_cast<int>(le(b, at + 22, 2));
+            haveFmt = true;
+        } else if (id == "data") {
+            if (!haveFmt) return w.error = "data before fmt", w;
+            for (std::size_t k = 0; k + 1 < size; k += 2)
+                w.samples.push_back(static_cast<std::int16_t>(le(b, at + 8 + k, 2)));
+        }
+        at += 8 + size + (size & 1);
+    }
+    if (!haveFmt) w.error = "no fmt chunk";
+    return w;
+}
+
+struct Expected {
+    const char* path;
+    double seconds;
+};
+
+// The resource paths the round and the scenes load, with the lengths the game is built around.
+const Expected kClips[] = {
+    {"Music/Classic/12 - Glarvendish - Questions 1-5.wav", 45.0},
+    {"Music/Classic/65 - Glarvendish - Question 15 Correct Answer.wav", 8.0},
+    {"Music/Classic/68 - Glarvendish - Phone-a-Friend Dialing.wav", 4.0},
+    {"Music/Classic/69 - Glarvendish - Phone-a-Friend.wav", 32.0},
+    {"Music/Classic/71 - Glarvendish - Ask the Audience.wav", 6.0},
+    {"Music/Classic/18 - Glarvendish - Question 6 Final Answer.wav", 8.0},
+    {"Music/Classic/genel2.wav", 45.0},
+    {"Music/Classic/8arti.wav", 45.0},
+    {"Sounds/main_theme.wav", 20.0},
+    {"Sounds/start_sting.wav", 3.0},
+    {"Sounds/correct.wav", 2.5},
+    {"Sounds/wrong.wav", 2.5},
+    {"Sounds/fifty.wav", 1.2},
+    {"Sounds/joker_answer.wav", 1.5},
+    {"Sounds/click.wav", 0.08},
+    {"Sounds/purchase.wav", 0.8},
+};
+
+TEST(SoundTool, WritesEveryClipPlayableAndClean) {
+    const fs::path out = freshDir("all");
+    const ToolRun r = runTool("'" + out.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    std::size_t wavFiles = 0;
+    for (const auto& e : fs::recursive_directory_iterator(out))
+        if (e.path().extension() == ".wav") ++wavFiles;
+    EXPECT_EQ(wavFiles, std::size(kClips)) << "clips written that the game does not load";
+
+    for (const Expected& clip : kClips) {
+        SCOPED_TRACE(clip.path);
+        const Wav w = readWav(out / clip.path);
+        ASSERT_EQ(w.error, "");
+        EXPECT_EQ(w.format, 1);
+        EXPECT_EQ(w.channels, 1);
+        EXPECT_EQ(w.rate, 22050);
+        EXPECT_EQ(w.bits, 16);
+        ASSERT_FALSE(w.samples.empty());
+
+        const double seconds = static_cast<double>(w.samples.size()) / 22050.0;
+        EXPECT_NEAR(seconds, clip.seconds, std::max(0.01, clip.seconds * 0.05));
+
+        int peak = 0;
+        double sumSquares = 0;
+        for (std::int16_t s : w.samples) {
+            peak = std::max(peak, std::abs(static_cast<int>(s)));
+            sumSquares += static_cast<double>(s) * s;
+        }
+        EXPECT_LT(peak, 32767) << "clips";
+        EXPECT_GT(peak, 26000) << "peak not normalised to about -1 dBFS";
+        const double rms = std::sqrt(sumSquares / w.samples.size());
+        EXPECT_GT(rms, 1000.0) << "nearly silent";
+
+        // At rest at both ends: no click when the clip starts or is cut at its end.
+        EXPECT_LE(std::abs(static_cast<int>(w.samples.front())), 64);
+        EXPECT_LE(std::abs(static_cast<int>(w.samples.back())), 64);
+        const std::size_t edge = 11;  // half a millisecond
+        for (std::size_t k = 0; k < edge; ++k) {
+            EXPECT_LT(std::abs(static_cast<int>(w.samples[k])), 2000) << "sample " << k;
+            EXPECT_LT(std::abs(static_cast<int>(w.samples[w.samples.size() - 1 - k])), 2000) << "from end " << k;
+        }
+    }
+    fs::remove_all(out);
+}
+
+TEST(SoundTool, BadArgumentsPrintUsageAndExit2) {
+    for (const char* args : {"", "a b", "--bogus"}) {
+        SCOPED_TRACE(args);
+        const ToolRun r = runTool(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.output.find("usage: zentrovan-sfx OUT_DIR"), std::string::npos) << r.output;
+    }
+}
+
+TEST(SoundTool, WriteFailureNamesTheFile) {
+    // A plain file where the output folder should be: nothing below it can be created.
+    const fs::path dir = freshDir("blocked");
+    const fs::path blocker = dir / "not_a_folder";
+    std::ofstream(blocker) << "x";
+    const ToolRun r = runTool("'" + blocker.string() + "'");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find(blocker.string() + "/"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(".wav"), std::string::npos) << r.output;
+    fs::remove_all(dir);
+}
+
+}  // namespace
