@@ -1,0 +1,83 @@
+#pragma once
+// Audio sources play clips: one-shot plays that may overlap, stop (cuts every clip the source
+// plays), pause, resume and a volume from 0 to 1. The backend is SDL_mixer in a window and a
+// silent one in headless runs; every source call is also recorded as an event for tests and the
+// driver's `audio` command.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Resources.h"
+
+namespace zv {
+
+class Node;
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Starts CLIP at VOLUME; returns a voice id (>= 0) or -1 when it cannot play.
+    virtual int play(const ClipRef& clip, float volume, bool loop) = 0;
+    virtual void stop(int voice) = 0;
+    virtual void pause(int voice) = 0;
+    virtual void resume(int voice) = 0;
+    virtual void setVolume(int voice, float volume) = 0;
+    virtual bool playing(int voice) const = 0;
+    // Called once per frame with the real frame time (the silent backend ends clips by it).
+    virtual void tick(double realDt) {}
+};
+
+// Plays nothing; a voice "plays" for its clip's duration of real time, paused voices excepted.
+std::unique_ptr<AudioBackend> makeSilentAudio();
+// SDL_mixer; falls back to silent (with one log line) when no audio device opens.
+std::unique_ptr<AudioBackend> makeMixerAudio();
+
+class AudioSource {
+public:
+    AudioSource(Node& owner, int index) : owner_(owner), index_(index) {}
+    ~AudioSource();
+    Node& owner() const { return owner_; }
+    int index() const { return index_; }
+    // "GameManager#0": the node's path and the source's position on it.
+    std::string id() const;
+
+    ClipRef clip;
+    bool loop = false;
+    float volume() const { return volume_; }
+    void setVolume(float v);
+
+    void PlayOneShot(const ClipRef& clip, float volumeScale = 1.0f);
+    void Play();  // plays `clip`, replacing what an earlier Play started
+    void Stop();
+    void Pause();
+    void UnPause();
+    bool isPlaying() const;
+
+private:
+    struct Voice {
+        int id;
+        ClipRef clip;
+        float scale;
+    };
+    void prune();
+    Node& owner_;
+    int index_;
+    float volume_ = 1.0f;
+    bool paused_ = false;
+    std::vector<Voice> voices_;
+};
+
+namespace Audio {
+
+struct Event {
+    std::string source, clip, action;
+    float volume = -1;  // for "volume" events
+};
+
+void setBackend(std::unique_ptr<AudioBackend> backend);
+AudioBackend& backend();
+void record(Event e);
+std::vector<Event> drainEvents();
+
+}  // namespace Audio
+}  // namespace zv

@@ -1,0 +1,151 @@
+#include "platform/Engine.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/Animator.h"
+#include "platform/Audio.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Renderer.h"
+#include "platform/Time.h"
+
+namespace zv {
+
+namespace {
+Engine*& current() {
+    static Engine* e = nullptr;
+    return e;
+}
+
+// Animators of active nodes play their default state when their scene begins.
+void beginScene(Scene& s) {
+    s.forEachNode([](Node& n) {
+        if (n.animator() && n.animator()->enabled() && n.activeInHierarchy()) n.animator()->playDefault();
+    });
+}
+}  // namespace
+
+std::string sceneFile(const std::string& name) { return (Paths::assetsDir() / "scenes" / (name + ".json")).string(); }
+
+Engine::Engine() { current() = this; }
+Engine::~Engine() {
+    scene_.reset();
+    if (current() == this) current() = nullptr;
+}
+
+Engine& Engine::get() { return *current(); }
+
+void Engine::loadNow(const std::string& name) {
+    auto next = SceneLoader::load(sceneFile(name), name);
+    input_.forget();
+    scene_.reset();
+    scene_ = std::move(next);
+    beginScene(*scene_);
+}
+
+void Engine::requestScene(const std::string& name) { pending_ = name; }
+
+std::shared_ptr<AsyncLoad> Engine::requestSceneAsync(const std::string& name) {
+    async_ = std::make_shared<AsyncLoad>();
+    async_->scene = name;
+    return async_;
+}
+
+void Engine::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (scene_) scene_->applicationPause(paused);
+}
+
+void Engine::key(const std::string& name) {
+    if (scene_) scene_->key(name);
+}
+
+void Engine::frame(double realDt) {
+    Time::beginFrame(realDt, paused_);
+    Audio::backend().tick(realDt);
+    if (scene_) {
+        Scene& s = *scene_;
+        fixedAccumulator_ += Time::deltaTime();
+        while (fixedAccumulator_ + 1e-9 >= Time::kFixedDeltaTime) {
+            fixedAccumulator_ -= Time::kFixedDeltaTime;
+            s.fixedUpdate();
+        }
+        s.startPending();
+        s.update();
+        s.advanceAnimators(Time::deltaTime());
+        s.stepTasks();
+    }
+    applySceneChange();
+    if (renderer_ && drawEachFrame && scene_) renderer_->draw(*scene_);
+}
+
+void Engine::applySceneChange() {
+    if (!pending_.empty()) {
+        std::string name = std::exchange(pending_, {});
+        async_.reset();  // an immediate load wins over one in progress
+        try {
+            loadNow(name);
+        } catch (const SceneError& e) {
+            lastSceneError = e.what();
+            Log::error(std::string("scene change failed: ") + e.what());
+        }
+        return;
+    }
+    if (!async_) return;
+    AsyncLoad& a = *async_;
+    // One stage per frame, so a loading screen sees the progress move.
+    try {
+        switch (a.stage) {
+            case 0: {
+                std::ifstream in(sceneFile(a.scene));
+                if (!in) throw SceneError(sceneFile(a.scene) + ": cannot read the scene file");
+                std::stringstream ss;
+                ss << in.rdbuf();
+                a.text = ss.str();
+                a.progress = 0.3f;
+                a.stage = 1;
+                return;
+            }
+            case 1:
+                try {
+                    a.doc = nlohmann::json::parse(a.text);
+                } catch (const nlohmann::json::parse_error& e) {
+                    throw SceneError(sceneFile(a.scene) + ": syntax error: " + e.what());
+                }
+                a.text.clear();
+                a.progress = 0.6f;
+                a.stage = 2;
+                return;
+            case 2:
+                a.built = SceneLoader::fromJson(a.doc, sceneFile(a.scene), a.scene);
+                a.doc = nullptr;
+                a.progress = 0.9f;
+                a.stage = 3;
+                return;
+            default:
+                if (!a.allowSceneActivation) return;
+                input_.forget();
+                scene_.reset();
+                scene_ = std::move(a.built);
+                a.progress = 1.0f;
+                a.isDone = true;
+                async_.reset();
+                beginScene(*scene_);
+                return;
+        }
+    } catch (const SceneError& e) {
+        a.error = e.what();
+        lastSceneError = e.what();
+        Log::error(std::string("scene load failed: ") + e.what());
+        async_.reset();
+    }
+}
+
+namespace SceneManager {
+void LoadScene(const std::string& name) { Engine::get().requestScene(name); }
+std::shared_ptr<AsyncLoad> LoadSceneAsync(const std::string& name) { return Engine::get().requestSceneAsync(name); }
+}  // namespace SceneManager
+
+}  // namespace zv

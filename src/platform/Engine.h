@@ -1,0 +1,86 @@
+#pragma once
+// The main loop's work for one frame, in this order:
+//   1. the clocks advance (game time stands still while the application is paused);
+//   2. the fixed steps due (50 per second of game time), FixedUpdate of every component;
+//   3. Start of components that have not started, then Update of every component, in scene order;
+//   4. the animators advance and fire their events;
+//   5. the tasks whose waits are over resume, in the order they were started;
+//   6. a scene change asked for during the frame takes effect (an asynchronous load moves on);
+//   7. the frame is drawn (when there is a renderer and drawing is on).
+// Input is delivered between frames, before step 1 of the next one.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Input.h"
+#include "platform/Scene.h"
+
+namespace zv {
+
+class Renderer;
+
+// An asynchronous scene load: progress climbs to 0.9 while the scene is read and built, then
+// stays there until activation is allowed; the new scene then replaces the old one at the end of
+// that frame, progress becomes 1 and the load is done.
+struct AsyncLoad {
+    std::string scene;
+    float progress = 0;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+    // The engine's side.
+    int stage = 0;
+    std::string text;
+    nlohmann::json doc;
+    std::unique_ptr<Scene> built;
+    std::string error;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    static Engine& get();  // the running engine (one per process)
+
+    // Loads the named scene at once (the first scene, or from tests). Throws SceneError.
+    void loadNow(const std::string& name);
+    // Ask for a scene change: it takes effect at the end of the current frame.
+    void requestScene(const std::string& name);
+    std::shared_ptr<AsyncLoad> requestSceneAsync(const std::string& name);
+
+    void frame(double realDt);
+    Scene* scene() const { return scene_.get(); }
+
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+    void key(const std::string& name);
+
+    Input& input() { return input_; }
+    void setRenderer(Renderer* r) { renderer_ = r; }
+    Renderer* renderer() const { return renderer_; }
+    bool drawEachFrame = true;
+
+    bool quitRequested = false;
+    // Set when a scene change failed (the message names the file); the old scene stays.
+    std::string lastSceneError;
+
+private:
+    void applySceneChange();
+    std::unique_ptr<Scene> scene_;
+    std::string pending_;
+    std::shared_ptr<AsyncLoad> async_;
+    double fixedAccumulator_ = 0;
+    bool paused_ = false;
+    Input input_;
+    Renderer* renderer_ = nullptr;
+};
+
+// The path of a scene's file: assets/scenes/NAME.json.
+std::string sceneFile(const std::string& name);
+
+namespace SceneManager {
+void LoadScene(const std::string& name);
+std::shared_ptr<AsyncLoad> LoadSceneAsync(const std::string& name);
+}  // namespace SceneManager
+
+}  // namespace zv

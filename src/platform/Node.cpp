@@ -1,0 +1,80 @@
+#include "platform/Node.h"
+
+#include "platform/Animator.h"
+#include "platform/Audio.h"
+#include "platform/Scene.h"
+
+namespace zv {
+
+Node::Node(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)) {}
+Node::~Node() = default;
+
+bool Node::activeInHierarchy() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->active_) return false;
+    return true;
+}
+
+void Node::SetActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    if (active && activeInHierarchy()) onBecameActive();
+}
+
+void Node::onBecameActive() {
+    if (!active_) return;
+    if (animator_ && animator_->enabled()) animator_->playDefault();
+    for (auto& c : children_) c->onBecameActive();
+}
+
+Node* Node::childByName(std::string_view name) const {
+    for (auto& c : children_)
+        if (c->name_ == name) return c.get();
+    return nullptr;
+}
+
+Node* Node::find(std::string_view name) {
+    if (name_ == name) return this;
+    for (auto& c : children_)
+        if (Node* f = c->find(name)) return f;
+    return nullptr;
+}
+
+Node& Node::addChild(std::unique_ptr<Node> child) {
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+    return *children_.back();
+}
+
+size_t Node::indexInParent() const {
+    if (!parent_) {
+        const auto& roots = scene_.roots();
+        for (size_t i = 0; i < roots.size(); ++i)
+            if (roots[i].get() == this) return i;
+        return 0;
+    }
+    for (size_t i = 0; i < parent_->children_.size(); ++i)
+        if (parent_->children_[i].get() == this) return i;
+    return 0;
+}
+
+std::string Node::path() const {
+    if (!parent_) return name_;
+    return parent_->path() + "/" + name_;
+}
+
+Text& Node::addText() { if (!text_) text_ = std::make_unique<Text>(*this); return *text_; }
+Image& Node::addImage() { if (!image_) image_ = std::make_unique<Image>(*this); return *image_; }
+Button& Node::addButton() { if (!button_) button_ = std::make_unique<Button>(*this); return *button_; }
+Slider& Node::addSlider() { if (!slider_) slider_ = std::make_unique<Slider>(*this); return *slider_; }
+TextInput& Node::addTextInput() { if (!textInput_) textInput_ = std::make_unique<TextInput>(*this); return *textInput_; }
+Dropdown& Node::addDropdown() { if (!dropdown_) dropdown_ = std::make_unique<Dropdown>(*this); return *dropdown_; }
+ScrollContent& Node::addScroll() { if (!scroll_) scroll_ = std::make_unique<ScrollContent>(*this); return *scroll_; }
+Camera& Node::addCamera() { if (!camera_) camera_ = std::make_unique<Camera>(); return *camera_; }
+Animator& Node::addAnimator() { if (!animator_) animator_ = std::make_unique<Animator>(*this); return *animator_; }
+AudioSource& Node::addAudioSource() {
+    audio_.push_back(std::make_unique<AudioSource>(*this, static_cast<int>(audio_.size())));
+    return *audio_.back();
+}
+
+}  // namespace zv

@@ -1,0 +1,312 @@
+#include "platform/Renderer.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/Paths.h"
+#include "platform/Scene.h"
+#include "platform/TextLayout.h"
+
+namespace zv {
+
+// A label's rasterised texture and what it was made from.
+struct Text::Cache {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    unsigned version = 0;
+    int px = 0, wrapWidth = 0, boxHeight = 0;
+    HAlign align = HAlign::Center;
+    std::uint64_t generation = 0;
+    ~Cache() {
+        if (tex) SDL_DestroyTexture(tex);
+    }
+};
+
+namespace {
+std::uint64_t nextGeneration() {
+    static std::uint64_t g = 0;
+    return ++g;
+}
+Uint8 mul(Uint8 c, float alpha) { return static_cast<Uint8>(std::clamp(c * alpha, 0.0f, 255.0f)); }
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* output, int width, int height) : out_(output), generation_(nextGeneration()) {
+    if (!TTF_WasInit()) TTF_Init();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    resize(width, height);
+}
+
+Renderer::~Renderer() {
+    for (auto& [k, s] : sprites_) SDL_DestroyTexture(s.tex);
+    for (auto& [k, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+}
+
+void Renderer::resize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    scale_ = std::min(width_ / kLogicalWidth, height_ / kLogicalHeight);
+    offX_ = (width_ - kLogicalWidth * scale_) / 2;
+    offY_ = (height_ - kLogicalHeight * scale_) / 2;
+    // Pictures were rasterised for the old size.
+    for (auto& [k, s] : sprites_) SDL_DestroyTexture(s.tex);
+    sprites_.clear();
+}
+
+Vec2 Renderer::toLogical(float px, float py) const { return {(px - offX_) / scale_, (py - offY_) / scale_}; }
+
+SDL_FRect Renderer::toOutput(const Rect& r) const {
+    return {offX_ + r.x * scale_, offY_ + r.y * scale_, r.w * scale_, r.h * scale_};
+}
+
+TTF_Font* Renderer::font(bool bold, int px) {
+    auto key = std::make_pair(bold, px);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    auto file = Paths::assetsDir() / "fonts" / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+    TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+    if (!f && fonts_.empty()) Log::error("cannot open font " + file.string() + ": " + TTF_GetError());
+    fonts_[key] = f;
+    return f;
+}
+
+SDL_Texture* Renderer::sprite(const std::string& file, int w, int h) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    auto key = std::make_tuple(file, w, h);
+    if (auto it = sprites_.find(key); it != sprites_.end()) {
+        it->second.lastFrame = stats_.frames;
+        return it->second.tex;
+    }
+    SDL_Surface* surf = nullptr;
+    if (file.ends_with(".svg")) {
+        SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+        if (rw) {
+            surf = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+        }
+    } else {
+        surf = IMG_Load(file.c_str());
+    }
+    SDL_Texture* tex = nullptr;
+    if (surf) {
+        tex = SDL_CreateTextureFromSurface(out_, surf);
+        SDL_FreeSurface(surf);
+        ++stats_.spriteRasters;
+    } else {
+        Log::error("cannot draw picture " + file + ": " + IMG_GetError());
+    }
+    // Keep the cache bounded: drop pictures not drawn for a while when it grows large.
+    if (sprites_.size() > 400) {
+        for (auto it = sprites_.begin(); it != sprites_.end();) {
+            if (stats_.frames - it->second.lastFrame > 120) {
+                SDL_DestroyTexture(it->second.tex);
+                it = sprites_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    sprites_[key] = {tex, stats_.frames};
+    return tex;
+}
+
+void Renderer::draw(Scene& scene) {
+    ++stats_.frames;
+    SDL_SetRenderDrawColor(out_, 0, 0, 0, 255);
+    SDL_RenderSetClipRect(out_, nullptr);
+    SDL_RenderClear(out_);
+    const Rect screen{0, 0, kLogicalWidth, kLogicalHeight};
+    for (auto& r : scene.roots()) drawNode(*r, screen, Xform{}, 1.0f);
+}
+
+void Renderer::drawNode(Node& n, const Rect& parentLocal, const Xform& parentX, float alpha) {
+    if (!n.activeSelf()) return;
+    alpha *= n.alpha;
+    if (alpha <= 0.001f) return;
+    Rect local = localRect(n, parentLocal);
+    Xform x = childXform(n, local, parentX);
+    SDL_FRect dst = toOutput(x.apply(local));
+    if (n.image()) drawImage(n, dst, alpha, x.scale);
+    if (n.slider()) drawSlider(n, dst, alpha);
+    if (n.text()) drawText(n, dst, alpha, x.scale);
+    bool clip = n.scroll() != nullptr;
+    if (clip) {
+        SDL_Rect r{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(std::ceil(dst.w)),
+                   static_cast<int>(std::ceil(dst.h))};
+        if (!clips_.empty()) SDL_IntersectRect(&r, &clips_.back(), &r);
+        clips_.push_back(r);
+        SDL_RenderSetClipRect(out_, &clips_.back());
+    }
+    for (auto& c : n.children()) drawNode(*c, local, x, alpha);
+    if (clip) {
+        clips_.pop_back();
+        SDL_RenderSetClipRect(out_, clips_.empty() ? nullptr : &clips_.back());
+    }
+}
+
+void Renderer::drawImage(Node& n, const SDL_FRect& dst, float alpha, float nodeScale) {
+    Image& im = *n.image();
+    Color c = im.color;
+    if (Button* b = n.button(); b && b->tint && !b->interactable) c = Color::rgb(c.r * 200 / 255, c.g * 200 / 255, c.b * 200 / 255, c.a / 2);
+    Uint8 a = mul(c.a, alpha);
+    if (a == 0 || dst.w <= 0 || dst.h <= 0) return;
+    float fill = std::clamp(im.fillAmount, 0.0f, 1.0f);
+    SDL_FRect d = dst;
+    SDL_Rect src{0, 0, 0, 0};
+    if (im.sprite) {
+        SDL_FRect box = dst;
+        if (im.preserveAspect) {
+            // Fit the picture's own aspect inside the rectangle (pictures are square unless
+            // they say otherwise: rasterise at the box and keep it centred).
+            float side = std::min(box.w, box.h);
+            box = {box.x + (box.w - side) / 2, box.y + (box.h - side) / 2, side, side};
+        }
+        int w = static_cast<int>(std::lround(box.w / std::max(0.0001f, nodeScale)));
+        int h = static_cast<int>(std::lround(box.h / std::max(0.0001f, nodeScale)));
+        SDL_Texture* tex = sprite(im.sprite->file.string(), w, h);
+        if (!tex) return;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        src = {0, 0, tw, th};
+        d = box;
+        if (im.fillMethod == FillMethod::Horizontal) {
+            src.w = static_cast<int>(tw * fill);
+            if (im.fillFromEnd) src.x = tw - src.w;
+            d.w = box.w * fill;
+            if (im.fillFromEnd) d.x = box.x + box.w - d.w;
+        } else if (im.fillMethod == FillMethod::Vertical) {
+            src.h = static_cast<int>(th * fill);
+            if (!im.fillFromEnd) src.y = th - src.h;  // vertical bars grow up from the bottom
+            d.h = box.h * fill;
+            if (!im.fillFromEnd) d.y = box.y + box.h - d.h;
+        }
+        if (src.w <= 0 || src.h <= 0) return;
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, a);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyF(out_, tex, &src, &d);
+        return;
+    }
+    if (im.fillMethod == FillMethod::Horizontal) {
+        d.w *= fill;
+        if (im.fillFromEnd) d.x = dst.x + dst.w - d.w;
+    } else if (im.fillMethod == FillMethod::Vertical) {
+        d.h *= fill;
+        if (!im.fillFromEnd) d.y = dst.y + dst.h - d.h;
+    }
+    SDL_SetRenderDrawBlendMode(out_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(out_, c.r, c.g, c.b, a);
+    SDL_RenderFillRectF(out_, &d);
+}
+
+void Renderer::drawSlider(Node& n, const SDL_FRect& dst, float alpha) {
+    Slider& s = *n.slider();
+    float span = s.maxValue - s.minValue;
+    float f = span != 0 ? std::clamp((s.value() - s.minValue) / span, 0.0f, 1.0f) : 0;
+    SDL_SetRenderDrawBlendMode(out_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(out_, s.backColor.r, s.backColor.g, s.backColor.b, mul(s.backColor.a, alpha));
+    SDL_RenderFillRectF(out_, &dst);
+    SDL_FRect fill{dst.x, dst.y, dst.w * f, dst.h};
+    SDL_SetRenderDrawColor(out_, s.fillColor.r, s.fillColor.g, s.fillColor.b, mul(s.fillColor.a, alpha));
+    SDL_RenderFillRectF(out_, &fill);
+}
+
+void Renderer::drawText(Node& n, const SDL_FRect& dst, float alpha, float nodeScale) {
+    Text& t = *n.text();
+    if (t.text().empty()) return;
+    // Rasterise at the screen's scale; an animated node scale only stretches the texture.
+    const float base = scale_;
+    if (nodeScale <= 0.0001f) return;
+    int wrapWidth = t.wrap ? std::max(1, static_cast<int>(dst.w / std::max(0.0001f, nodeScale))) : 0;
+    int boxHeight = static_cast<int>(dst.h / std::max(0.0001f, nodeScale));
+    int px = std::max(1, static_cast<int>(std::lround(t.fontSize() * base)));
+    auto& cache = t.cache;
+    if (!cache || cache->generation != generation_ || cache->version != t.version() || cache->px != px ||
+        cache->wrapWidth != wrapWidth || cache->align != t.halign || cache->boxHeight != boxHeight) {
+        if (!cache || cache->generation != generation_) cache = std::make_shared<Text::Cache>();
+        if (cache->tex) SDL_DestroyTexture(cache->tex);
+        cache->tex = nullptr;
+        cache->version = t.version();
+        cache->px = px;
+        cache->wrapWidth = wrapWidth;
+        cache->boxHeight = boxHeight;
+        cache->align = t.halign;
+        cache->generation = generation_;
+        // Shrink to fit when asked: the largest size down to minFontSize whose lines fit.
+        int size = px;
+        int minPx = t.minFontSize > 0 ? std::max(1, static_cast<int>(std::lround(t.minFontSize * base))) : px;
+        TTF_Font* f = nullptr;
+        std::vector<std::string> lines;
+        for (;;) {
+            f = font(t.bold(), size);
+            if (!f) return;
+            if (wrapWidth > 0) {
+                lines = wrapText(f, t.text(), wrapWidth);
+            } else {
+                lines.clear();
+                std::string_view rest = t.text();
+                for (size_t nl; (nl = rest.find('\n')) != std::string_view::npos; rest = rest.substr(nl + 1))
+                    lines.emplace_back(rest.substr(0, nl));
+                lines.emplace_back(rest);
+            }
+            int height = TTF_FontLineSkip(f) * static_cast<int>(lines.size());
+            int widest = 0;
+            for (auto& l : lines) widest = std::max(widest, textWidth(f, l));
+            bool fits = height <= boxHeight && (wrapWidth > 0 || widest <= static_cast<int>(dst.w));
+            if (fits || size <= minPx) break;
+            size = std::max(minPx, size - std::max(1, size / 12));
+        }
+        const int skip = TTF_FontLineSkip(f);
+        int width = 1;
+        for (auto& l : lines) width = std::max(width, textWidth(f, l));
+        SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, width, std::max(1, skip * static_cast<int>(lines.size())), 32,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+        if (!surf) return;
+        SDL_FillRect(surf, nullptr, SDL_MapRGBA(surf->format, 255, 255, 255, 0));
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].empty()) continue;
+            SDL_Surface* line = TTF_RenderUTF8_Blended(f, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+            if (!line) continue;
+            int x = 0;
+            if (t.halign == HAlign::Center) x = (width - line->w) / 2;
+            else if (t.halign == HAlign::Right) x = width - line->w;
+            SDL_Rect at{x, static_cast<int>(i) * skip, line->w, line->h};
+            SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(line, nullptr, surf, &at);
+            SDL_FreeSurface(line);
+        }
+        cache->tex = SDL_CreateTextureFromSurface(out_, surf);
+        cache->w = surf->w;
+        cache->h = surf->h;
+        SDL_FreeSurface(surf);
+        ++stats_.textRasters;
+    }
+    if (!cache->tex) return;
+    float w = cache->w * nodeScale, h = cache->h * nodeScale;
+    SDL_FRect d{dst.x, dst.y, w, h};
+    if (t.halign == HAlign::Center) d.x = dst.x + (dst.w - w) / 2;
+    else if (t.halign == HAlign::Right) d.x = dst.x + dst.w - w;
+    if (t.valign == VAlign::Middle) d.y = dst.y + (dst.h - h) / 2;
+    else if (t.valign == VAlign::Bottom) d.y = dst.y + dst.h - h;
+    SDL_SetTextureColorMod(cache->tex, t.color.r, t.color.g, t.color.b);
+    SDL_SetTextureAlphaMod(cache->tex, mul(t.color.a, alpha));
+    SDL_SetTextureBlendMode(cache->tex, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(out_, cache->tex, nullptr, &d);
+}
+
+std::string Renderer::savePNG(const std::string& file) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return SDL_GetError();
+    std::string err;
+    if (SDL_RenderReadPixels(out_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) err = SDL_GetError();
+    else if (IMG_SavePNG(s, file.c_str()) != 0) err = std::string("cannot write ") + file + ": " + IMG_GetError();
+    SDL_FreeSurface(s);
+    return err;
+}
+
+}  // namespace zv

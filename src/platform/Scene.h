@@ -1,0 +1,90 @@
+#pragma once
+// A loaded scene: its root nodes, its components in scene order and the tasks they started.
+// Destroying a scene ends its tasks first, then its components, then its nodes.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Node.h"
+#include "platform/Task.h"
+
+namespace zv {
+
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    const std::vector<std::unique_ptr<Node>>& roots() const { return roots_; }
+    Node& addRoot(std::unique_ptr<Node> node);
+
+    // The first node of that name, depth-first through the roots.
+    Node* find(std::string_view name) const;
+    Node* findWithTag(std::string_view tag) const;
+    std::vector<Node*> findAllWithTag(std::string_view tag) const;
+
+    // A path starts at a root's name (or "#K" for the K-th root) or at a component's reference
+    // field ("@UIManager.lozengePanel", "@UIManager.jokerler[3]") and goes on by child name or
+    // "#index": "@UIManager.lozengePanel/#3/#2". On failure returns nullptr and says why.
+    Node* resolve(std::string_view path, std::string* why = nullptr) const;
+
+    Component& addComponent(Node& node, std::unique_ptr<Component> c, const ComponentType& type);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    Component* findComponent(std::string_view typeName) const;
+    template <class T>
+    T* findComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+
+    TaskScheduler& tasks() { return tasks_; }
+
+    // One frame's share of the scene's work, called by the engine in this order.
+    void startPending();           // Start() of components that have not started
+    void fixedUpdate();
+    void update();
+    void advanceAnimators(float dt);
+    void stepTasks() { tasks_.step(); }
+    void applicationPause(bool paused);
+    void key(std::string_view key);
+
+    // Every node of the scene, depth-first.
+    template <class F>
+    void forEachNode(F&& f) const {
+        for (auto& r : roots_) visit(*r, f);
+    }
+
+private:
+    template <class F>
+    static void visit(Node& n, F& f) {
+        f(n);
+        for (auto& c : n.children()) visit(*c, f);
+    }
+    std::string name_;
+    TaskScheduler tasks_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<Node>> roots_;
+    std::vector<Animator*> animators_;
+    friend class SceneLoader;
+};
+
+struct SceneError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Builds a scene from its JSON file. Any problem (syntax, an unknown widget or property, a
+// missing reference, an unknown binding) throws a SceneError naming the file, node and problem.
+class SceneLoader {
+public:
+    static std::unique_ptr<Scene> load(const std::string& file, const std::string& sceneName);
+    static std::unique_ptr<Scene> fromJson(const nlohmann::json& doc, const std::string& file,
+                                           const std::string& sceneName);
+};
+
+}  // namespace zv

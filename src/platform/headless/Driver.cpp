@@ -1,0 +1,230 @@
+#include "platform/headless/Driver.h"
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+#include "platform/Animator.h"
+#include "platform/App.h"
+#include "platform/Audio.h"
+#include "platform/Codecs.h"
+#include "platform/Log.h"
+#include "platform/ProfileStore.h"
+#include "platform/Time.h"
+#include "platform/Web.h"
+
+namespace zv {
+using nlohmann::json;
+
+namespace {
+struct CommandError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string trim(std::string s) {
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+// Splits "WORD rest of line".
+std::pair<std::string, std::string> firstWord(const std::string& s) {
+    std::string t = trim(s);
+    size_t sp = t.find_first_of(" \t");
+    if (sp == std::string::npos) return {t, ""};
+    return {t.substr(0, sp), trim(t.substr(sp + 1))};
+}
+
+double number(const std::string& s, const char* what) {
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (s.empty() || !end || *end != '\0' || !std::isfinite(v)) throw CommandError(std::string("expected ") + what);
+    return v;
+}
+
+BindingArg parseArg(const std::string& s) {
+    BindingArg a;
+    if (s.empty()) return a;
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) {
+        a.value = s.substr(1, s.size() - 2);
+        return a;
+    }
+    char* end = nullptr;
+    long i = std::strtol(s.c_str(), &end, 10);
+    if (end && *end == '\0') { a.value = static_cast<int>(i); return a; }
+    float f = std::strtof(s.c_str(), &end);
+    if (end && *end == '\0') { a.value = f; return a; }
+    a.value = s;
+    return a;
+}
+}  // namespace
+
+json Driver::dump(const Node& n) {
+    json j;
+    j["name"] = n.name();
+    j["tag"] = n.tag();
+    j["active"] = n.activeSelf();
+    j["activeInHierarchy"] = n.activeInHierarchy();
+    if (const Text* t = n.text()) {
+        j["text"] = t->text();
+        j["textColor"] = FieldCodec<Color>::write(t->color);
+        j["bold"] = t->bold();
+        j["fontSize"] = t->fontSize();
+    }
+    if (const Image* im = n.image()) {
+        j["sprite"] = im->sprite ? json(im->sprite->name) : json();
+        j["color"] = FieldCodec<Color>::write(im->color);
+        j["fill"] = im->fillAmount;
+    }
+    if (n.scale != 1.0f) j["scale"] = n.scale;
+    if (n.alpha != 1.0f) j["alpha"] = n.alpha;
+    if (const Button* b = n.button()) j["interactable"] = b->interactable;
+    if (const Slider* s = n.slider()) { j["interactable"] = s->interactable; j["value"] = s->value(); }
+    if (const TextInput* in = n.textInput()) { j["interactable"] = in->interactable; j["value"] = in->text; }
+    if (const Dropdown* d = n.dropdown()) { j["interactable"] = d->interactable; j["value"] = d->value(); }
+    json kids = json::array();
+    for (auto& c : n.children()) kids.push_back(dump(*c));
+    j["children"] = std::move(kids);
+    return j;
+}
+
+Node& Driver::node(const std::string& path) {
+    if (path.empty()) throw CommandError("expected a path");
+    std::string why;
+    Node* n = app_.scene().resolve(path, &why);
+    if (!n) throw CommandError(why);
+    return *n;
+}
+
+json Driver::handle(const std::string& line) {
+    try {
+        auto [cmd, rest] = firstWord(line);
+        if (cmd.empty()) throw CommandError("empty command");
+        json out = run(cmd, rest);
+        out["ok"] = true;
+        return out;
+    } catch (const std::exception& e) {
+        return json{{"ok", false}, {"error", e.what()}};
+    }
+}
+
+json Driver::run(const std::string& cmd, const std::string& rest) {
+    Engine& engine = app_.engine();
+    if (cmd == "wait" || cmd == "frames") {
+        double v = number(rest, cmd == "wait" ? "a number of seconds" : "a number of frames");
+        if (v < 0 || v > 1e6) throw CommandError("out of range");
+        long frames = cmd == "wait" ? static_cast<long>(std::ceil(v / app_.options().dt - 1e-9)) : static_cast<long>(v);
+        for (long i = 0; i < frames && !engine.quitRequested; ++i) app_.step();
+        return {{"frames", frames}, {"time", Time::time()}};
+    }
+    if (cmd == "press") {
+        PressResult r = engine.input().press(app_.scene(), node(rest));
+        json out{{"reached", r.reached}};
+        if (!r.reached) out["why"] = r.why;
+        return out;
+    }
+    if (cmd == "enter") { engine.input().enter(node(rest)); return json::object(); }
+    if (cmd == "leave") { engine.input().leave(node(rest)); return json::object(); }
+    if (cmd == "type") {
+        auto [path, text] = firstWord(rest);
+        Node& n = node(path);
+        if (!n.textInput()) throw CommandError("'" + n.path() + "' has no text input");
+        if (!n.activeInHierarchy() || !n.textInput()->interactable) throw CommandError("'" + n.path() + "' is not editable");
+        n.textInput()->setText(text);
+        n.textInput()->onEndEdit.invoke(BindingArg{n.textInput()->text});
+        return {{"value", n.textInput()->text}};
+    }
+    if (cmd == "select") {
+        auto [path, index] = firstWord(rest);
+        Node& n = node(path);
+        if (!n.dropdown()) throw CommandError("'" + n.path() + "' has no drop-down");
+        n.dropdown()->setValue(static_cast<int>(number(index, "an index")));
+        return {{"value", n.dropdown()->value()}};
+    }
+    if (cmd == "slide") {
+        auto [path, value] = firstWord(rest);
+        Node& n = node(path);
+        if (!n.slider()) throw CommandError("'" + n.path() + "' has no slider");
+        n.slider()->setValue(static_cast<float>(number(value, "a value")));
+        return {{"value", n.slider()->value()}};
+    }
+    if (cmd == "key") {
+        if (rest.empty()) throw CommandError("expected a key name");
+        engine.key(rest);
+        return json::object();
+    }
+    if (cmd == "call") {
+        auto [target, arg] = firstWord(rest);
+        auto dot = target.find('.');
+        if (dot == std::string::npos) throw CommandError("expected COMPONENT.METHOD");
+        std::string comp = target.substr(0, dot), method = target.substr(dot + 1);
+        Component* c = app_.scene().findComponent(comp);
+        if (!c) throw CommandError("no component " + comp + " in scene " + app_.scene().name());
+        const MethodInfo* m = c->type().method(method);
+        if (!m) throw CommandError(comp + " has no method " + method);
+        m->call(*c, parseArg(arg));
+        return json::object();
+    }
+    if (cmd == "dump") return {{"node", dump(node(rest))}};
+    if (cmd == "inspect") {
+        Component* c = app_.scene().findComponent(rest);
+        if (!c) throw CommandError("no component " + rest + " in scene " + app_.scene().name());
+        json fields = json::object();
+        for (auto& f : c->type().fields) fields[f.name] = f.get(*c);
+        return {{"fields", fields}};
+    }
+    if (cmd == "prefs") {
+        json p = json::object();
+        for (auto& [k, v] : Prefs().all()) {
+            if (auto* i = std::get_if<int>(&v)) p[k] = *i;
+            else p[k] = std::get<std::string>(v);
+        }
+        return {{"prefs", p}};
+    }
+    if (cmd == "setpref") {
+        auto [key, tail] = firstWord(rest);
+        auto [kind, value] = firstWord(tail);
+        if (key.empty()) throw CommandError("expected KEY int|text VALUE");
+        if (kind == "int") Prefs().setInt(key, static_cast<int>(number(value, "an integer")));
+        else if (kind == "text") {
+            // The value is the rest of the line after "text ", spaces kept.
+            size_t at = rest.find(" text ");
+            Prefs().setString(key, at == std::string::npos ? "" : rest.substr(at + 6));
+        } else throw CommandError("expected KEY int|text VALUE");
+        return json::object();
+    }
+    if (cmd == "audio") {
+        json ev = json::array();
+        for (auto& e : Audio::drainEvents()) {
+            json x{{"source", e.source}, {"clip", e.clip}, {"action", e.action}};
+            if (e.volume >= 0) x["volume"] = e.volume;
+            ev.push_back(std::move(x));
+        }
+        return {{"events", ev}};
+    }
+    if (cmd == "log") return {{"lines", Log::drain()}};
+    if (cmd == "opened") return {{"opened", Web::drainOpened()}};
+    if (cmd == "scene") return {{"scene", app_.scene().name()}};
+    if (cmd == "pause") { engine.setPaused(true); return json::object(); }
+    if (cmd == "resume") { engine.setPaused(false); return json::object(); }
+    if (cmd == "screenshot") {
+        if (rest.empty()) throw CommandError("expected FILE.png");
+        std::string err = app_.screenshot(rest);
+        if (!err.empty()) throw CommandError(err);
+        return {{"file", rest}};
+    }
+    if (cmd == "quit") { quit_ = true; return json::object(); }
+    throw CommandError("unknown command '" + cmd + "'");
+}
+
+int Driver::runStdio() {
+    std::string line;
+    while (!quit_ && std::getline(std::cin, line)) {
+        if (trim(line).empty()) continue;
+        std::cout << handle(line).dump(-1, ' ', false, json::error_handler_t::replace) << '\n' << std::flush;
+    }
+    return 0;
+}
+
+}  // namespace zv
