@@ -52,7 +52,7 @@ std::vector<float> calmBed() {
     s.arpTone = band::epiano();
     s.lead.cutoff = 1000.0f;
     s.fx.roomSize = 0.85f;
-    s.fx.reverbLevel = 0.7f;
+    s.fx.reverbLevel = 0.5f;
     s.fx.echoSeconds = Clock{s.bpm}.t(0.75);
     s.fx.fadeOut = 2.5;
 
@@ -238,8 +238,8 @@ std::vector<float> audienceBed() {
     Mix m = arrangeBed(s, sections, {kA, 2.0});
     // The studio audience talking it over: a steady murmur with a swell in the middle.
     const Bus crowdBus{0.9f, 0.5f, 0.0f};
-    crowd(m, 0.0, 6.0, 16, 0.9f, crowdBus);
-    crowd(m, 1.5, 3.5, 10, 0.7f, crowdBus);
+    crowd(m, 0.0, 6.0, 16, 0.6f, crowdBus);
+    crowd(m, 1.5, 3.5, 10, 0.45f, crowdBus);
     return m.finish(s.fx);
 }
 

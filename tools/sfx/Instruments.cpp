@@ -20,6 +20,12 @@ double smoothstep(double x) {
 
 std::size_t samples(double seconds) { return static_cast<std::size_t>(std::max(0.0, seconds) * kRate); }
 
+// Gain that takes a decaying hit the last 10 ms down to exactly zero, so no hit ends on a step.
+double tailFade(std::size_t j, std::size_t count) {
+    constexpr double kFade = 0.01 * kRate;
+    return std::min(1.0, static_cast<double>(count - j) / kFade);
+}
+
 }  // namespace
 
 void voice(Mix& mix, const Note& n, const Tone& tn, const Bus& bus) {
@@ -150,7 +156,7 @@ void kick(Mix& mix, double t, float vel, const Bus& bus, float f0, float f1, dou
         double a = std::exp(-x / decay) * std::min(1.0, x / 0.001);
         double s = std::sin(kTwoPi * ph) * a;
         s += clickFilter.low(rng.bi()) * click * std::exp(-x / 0.003);
-        mix.add(i0 + j, static_cast<float>(s) * vel * 0.7f, bus);
+        mix.add(i0 + j, static_cast<float>(s * tailFade(j, count)) * vel * 0.7f, bus);
     }
 }
 
@@ -168,7 +174,7 @@ void snare(Mix& mix, double t, float vel, const Bus& bus, double decay) {
         s += (std::sin(kTwoPi * 185.0 * x) + 0.5 * std::sin(kTwoPi * 330.0 * x)) * 0.5 *
              std::exp(-x / 0.045);
         s *= std::min(1.0, x / 0.0008);
-        mix.add(i0 + j, static_cast<float>(s) * vel * 0.5f, bus);
+        mix.add(i0 + j, static_cast<float>(s * tailFade(j, count)) * vel * 0.5f, bus);
     }
 }
 
@@ -181,7 +187,7 @@ void hat(Mix& mix, double t, float vel, const Bus& bus, double decay) {
     for (std::size_t j = 0; j < count; ++j) {
         const double x = static_cast<double>(j) / kRate;
         double s = hp.high(rng.bi()) * std::exp(-x / decay) * std::min(1.0, x / 0.0008);
-        mix.add(i0 + j, static_cast<float>(s) * vel * 0.35f, bus);
+        mix.add(i0 + j, static_cast<float>(s * tailFade(j, count)) * vel * 0.35f, bus);
     }
 }
 
@@ -197,7 +203,7 @@ void tick(Mix& mix, double t, float vel, const Bus& bus, float hz) {
                    std::exp(-x / 0.012);
         s += bp.band(rng.bi()) * std::exp(-x / 0.002) * 0.8;
         s *= std::min(1.0, x / 0.0006);
-        mix.add(i0 + j, static_cast<float>(s) * vel * 0.4f, bus);
+        mix.add(i0 + j, static_cast<float>(s * tailFade(j, count)) * vel * 0.4f, bus);
     }
 }
 
@@ -222,7 +228,7 @@ void timpani(Mix& mix, double t, double midi, float vel, const Bus& bus, double 
         }
         s += mallet.low(rng.bi()) * 1.5 * std::exp(-x / 0.012);
         s *= std::min(1.0, x / 0.001);
-        mix.add(i0 + j, static_cast<float>(s) * vel * 0.45f, bus);
+        mix.add(i0 + j, static_cast<float>(s * tailFade(j, count)) * vel * 0.45f, bus);
     }
 }
 
@@ -240,21 +246,32 @@ void tom(Mix& mix, double t, double midi, float vel, const Bus& bus) {
         double s = std::sin(kTwoPi * ph) * std::exp(-x / 0.22);
         s += lp.low(rng.bi()) * std::exp(-x / 0.02) * 0.6;
         s *= std::min(1.0, x / 0.001);
-        mix.add(i0 + j, static_cast<float>(s) * vel * 0.5f, bus);
+        mix.add(i0 + j, static_cast<float>(s * tailFade(j, count)) * vel * 0.5f, bus);
     }
 }
 
 void cymbal(Mix& mix, double t, double dur, float vel, const Bus& bus, bool rise) {
+    // Six square waves at unrelated pitches give the metallic body; noise gives the wash.
+    static constexpr std::array<float, 6> kMetal{205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f};
     const std::size_t i0 = Mix::index(t);
     const std::size_t count = samples(rise ? dur + 0.02 : dur * 5.0);
     Rng& rng = mix.rng();
-    Svf hp, bp;
+    Svf hp, bp, metalHp;
     hp.set(4200.0f, 0.7f);
     bp.set(7500.0f, 1.5f);
+    metalHp.set(5500.0f, 0.9f);
+    std::array<float, 6> ph{};
+    for (float& p : ph) p = rng.uni();
     for (std::size_t j = 0; j < count; ++j) {
         const double x = static_cast<double>(j) / kRate;
         const float noise = rng.bi();
-        double s = hp.high(noise) * 0.6 + bp.band(noise) * 0.5;
+        float metal = 0.0f;
+        for (int k = 0; k < 6; ++k) {
+            ph[k] += kMetal[k] * 2.8f / kRate;
+            if (ph[k] >= 1.0f) ph[k] -= 1.0f;
+            metal += ph[k] < 0.5f ? 1.0f : -1.0f;
+        }
+        double s = hp.high(noise) * 0.45 + bp.band(noise) * 0.35 + metalHp.high(metal / 6.0f) * 0.6;
         double a;
         if (rise) {
             const double r = std::min(1.0, x / dur);
@@ -262,7 +279,7 @@ void cymbal(Mix& mix, double t, double dur, float vel, const Bus& bus, bool rise
         } else {
             a = std::exp(-x / dur) * std::min(1.0, x / 0.002);
         }
-        mix.add(i0 + j, static_cast<float>(s * a) * vel * 0.45f, bus);
+        mix.add(i0 + j, static_cast<float>(s * a * tailFade(j, count)) * vel * 0.3f, bus);
     }
 }
 
@@ -288,26 +305,31 @@ void crowd(Mix& mix, double t, double dur, int voices, float vel, const Bus& bus
     Rng& rng = mix.rng();
     const float gain = vel / std::sqrt(static_cast<float>(std::max(1, voices)));
     for (int v = 0; v < voices; ++v) {
-        const float pitch = rng.range(95.0f, 230.0f);
+        const float basePitch = rng.range(95.0f, 230.0f);
         Svf f1, f2, air;
         air.set(2600.0f, 0.6f);
         float ph = rng.uni();
         float cf1 = 500, cf2 = 1500, tf1 = 500, tf2 = 1500;
+        float pitch = basePitch, pitchTarget = basePitch;
         std::size_t syllableStart = samples(rng.range(0.0f, 0.4f));
         std::size_t syllableLen = samples(rng.range(0.08f, 0.3f));
         float level = rng.range(0.4f, 1.0f);
         for (std::size_t j = 0; j < count; ++j) {
             if (j >= syllableStart + syllableLen) {
-                syllableStart = j + samples(rng.range(0.02f, 0.3f));
-                syllableLen = samples(rng.range(0.08f, 0.3f));
+                // Words come in runs with short gaps, and now and then a breath.
+                const bool breath = rng.uni() < 0.15f;
+                syllableStart = j + samples(breath ? rng.range(0.3f, 0.7f) : rng.range(0.01f, 0.12f));
+                syllableLen = samples(rng.range(0.08f, 0.28f));
                 level = rng.range(0.3f, 1.0f);
                 const auto& vw = kVowels[rng.next() % kVowels.size()];
                 tf1 = vw[0] * rng.range(0.9f, 1.15f);
                 tf2 = vw[1] * rng.range(0.9f, 1.15f);
+                pitchTarget = basePitch * rng.range(0.85f, 1.2f);
             }
             if (j % kControl == 0) {
                 cf1 += (tf1 - cf1) * 0.08f;
                 cf2 += (tf2 - cf2) * 0.08f;
+                pitch += (pitchTarget - pitch) * 0.02f;
                 f1.set(cf1, 5.0f);
                 f2.set(cf2, 6.0f);
             }
@@ -317,10 +339,10 @@ void crowd(Mix& mix, double t, double dur, int voices, float vel, const Bus& bus
                 const float s = std::sin(static_cast<float>(kPi) * x);
                 a = s * s * level;
             }
-            const float jitter = 1.0f + 0.03f * rng.bi();
-            ph += pitch * jitter / kRate;
+            ph += pitch * (1.0f + 0.03f * rng.bi()) / kRate;
             if (ph >= 1.0f) ph -= 1.0f;
-            const float src = (2.0f * ph - 1.0f) * 0.7f + rng.bi() * 0.3f;
+            // Half voiced buzz, half breath: a murmur rather than a choir of robots.
+            const float src = (2.0f * ph - 1.0f) * 0.5f + rng.bi() * 0.5f;
             const float y = air.low(f1.band(src) + 0.6f * f2.band(src));
             mix.add(i0 + j, y * a * gain * 0.8f, bus);
         }

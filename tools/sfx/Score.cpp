@@ -112,7 +112,7 @@ Tone pad() {
     t.saws = 3;
     t.detuneCents = 9.0f;
     t.sub = 0.0f;
-    t.env = {0.5, 0.8, 0.8, 1.0};
+    t.env = {0.3, 0.8, 0.8, 0.9};
     t.cutoff = 650.0f;
     t.keyTrack = 0.3f;
     t.envCut = 350.0f;

@@ -35,7 +35,7 @@ std::vector<float> startSting() {
     const double hit = 0.45;
     kick(mix, hit, 0.7f, kDrumBus, 120.0f, 40.0f, 0.35);
     timpani(mix, hit, m("D2"), 1.0f, kDrumBus, 1.4);
-    cymbal(mix, hit, 1.2, 0.8f, kDrumBus);
+    cymbal(mix, hit, 1.0, 0.5f, kDrumBus);
     Tone stab = brassWithRelease(1.6);
     stab.env = {0.02, 0.4, 0.6, 1.6};
     playChord(mix, hit, 0.55, notes("D3 F3 A3 D4 A4"), stab, kBrassBus, 1.4f);
@@ -56,11 +56,11 @@ std::vector<float> finalAnswer() {
     const double len = 8.0;
     Mix mix(len, 18);
     Tone swell = band::pad();
-    swell.env = {2.5, 1.0, 1.0, 0.6};
+    swell.env = {1.2, 1.0, 1.0, 0.6};
     swell.swellCut = 1800.0f;
     playChord(mix, 0.0, 7.3, notes("D3 A3 E4 F4"), swell, kPadBus, 1.3f);
     Tone rub = band::strings();
-    rub.env = {3.0, 0.5, 1.0, 0.5};
+    rub.env = {2.0, 0.5, 1.0, 0.5};
     rub.trem = 0.5f;
     rub.tremRate = 8.0f;
     playChord(mix, 0.5, 6.8, notes("A4 Bb4"), rub, kPadBus, 0.6f);
@@ -124,8 +124,8 @@ std::vector<float> topPrizeFanfare() {
     const std::pair<double, const char*> strokes[] = {{1.0, "D2"}, {5.0, "G2"}, {7.0, "A2"}, {9.0, "D2"}};
     for (auto [beat, name] : strokes)
         timpani(mix, c.t(beat), m(name), 1.0f, kDrumBus);
-    cymbal(mix, c.t(1), 1.2, 0.8f, kDrumBus);
-    cymbal(mix, c.t(9), 1.6, 0.9f, kDrumBus);
+    cymbal(mix, c.t(1), 1.0, 0.6f, kDrumBus);
+    cymbal(mix, c.t(9), 1.3, 0.7f, kDrumBus);
     kick(mix, c.t(1), 1.0f, kDrumBus);
     kick(mix, c.t(9), 1.0f, kDrumBus);
     for (double r = c.t(10); r < c.t(13); r += 0.05) {
@@ -133,7 +133,7 @@ std::vector<float> topPrizeFanfare() {
         timpani(mix, r, m("D2"), v, kDrumBus, 0.4);
     }
     timpani(mix, c.t(13), m("D2"), 1.0f, kDrumBus, 1.5);
-    cymbal(mix, c.t(13), 1.5, 0.8f, kDrumBus);
+    cymbal(mix, c.t(13), 1.2, 0.6f, kDrumBus);
     // Sparkles above the last chord.
     playLine(mix, Clock{240}, 18, line("D6/.5 F#6/.5 A6/.5 D6/.5 F#6/.5 A6/2"), band::chime(), kBellBus, 0, 0.6f);
     Effects fx;
@@ -170,13 +170,13 @@ std::vector<float> correct() {
     playLine(mix, c, 0, line("D5/.25 F#5/.25 A5/.25 D6/.25 F#6/1.5"), band::chime(), kBellBus, 0, 0.9f);
     const double hit = c.t(1);
     Tone stab = brassWithRelease(1.1);
-    playChord(mix, hit, 0.5, notes("D4 F#4 A4 D5"), stab, kBrassBus, 0.8f);
+    playChord(mix, hit, 0.5, notes("D4 F#4 A4 D5"), stab, kBrassBus, 1.1f);
     Tone warm = band::pad();
     warm.env = {0.05, 0.4, 0.8, 1.0};
     playChord(mix, hit, 0.8, notes("D3 A3 F#4"), warm, kPadBus, 0.7f);
     fm(mix, {hit, 1.0, m("A6"), 0.4f}, band::bell(), kBellBus);
     timpani(mix, hit, m("D2"), 0.6f, kDrumBus, 0.9);
-    cymbal(mix, hit, 0.7, 0.4f, kDrumBus);
+    cymbal(mix, hit, 0.6, 0.25f, kDrumBus);
     Effects fx;
     fx.fadeOut = 0.3;
     return mix.finish(fx);
