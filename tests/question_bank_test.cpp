@@ -372,7 +372,8 @@ TEST_F(QuestionBankTest, PackagedUrlIsCopiedOnlyWhenTheWritableCopyIsMissing) {
     SqliteDB again(Question::kDatabaseFile);
     EXPECT_TRUE(again.usable());
     EXPECT_FALSE(again.copied());
-    EXPECT_NE(readBytes(writable()), readBytes(packaged()));
+    auto marks = usedMarks(writable(), "questions");
+    EXPECT_EQ(marks[1] + marks[2], 1) << "the mark of the draw is kept";
 }
 
 TEST_F(QuestionBankTest, MissingPackagedCopyMakesAnUnusableHandle) {

@@ -32,8 +32,6 @@ Connection openFile(const fs::path& file, const std::string& name, const std::st
     if (rc != SQLITE_OK)
         fail(name, std::string("cannot open ") + file.string() + ": " +
                        (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)), sql);
-    // The whole file is mapped, so a query reads pages without a system call each.
-    sqlite3_exec(raw, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     return db;
 }
 
