@@ -176,7 +176,8 @@ PressResult Input::press(Scene& scene, Node& node) {
 }
 
 void Input::enter(Node& node) {
-    if (hovered_ && hovered_ != &node) hovered_->onLeave.invoke();
+    if (hovered_ == &node) return;
+    if (hovered_) hovered_->onLeave.invoke();
     hovered_ = &node;
     node.onEnter.invoke();
 }

@@ -1,0 +1,119 @@
+#pragma once
+// Drives a real game in-process with the same commands as `zentrovan --headless --stdio`:
+// paths like "@UIManager.lozengePanel/#3/#2", `press`, `wait`, `dump`, `inspect`, `prefs`.
+// Each fixture gets fresh temporary data (and, for engine tests, asset) folders.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameRegistry.h"
+#include "platform/App.h"
+#include "platform/headless/Driver.h"
+
+namespace zv::test {
+
+namespace fs = std::filesystem;
+
+inline fs::path makeTempDir(const std::string& prefix) {
+    std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    char* made = mkdtemp(tmpl.data());
+    if (!made) throw std::runtime_error("cannot make a temporary folder");
+    return made;
+}
+
+inline void writeFile(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// An asset folder holding only the fonts and the scenes a test writes.
+inline fs::path makeTestAssets() {
+    fs::path dir = makeTempDir("zv-assets");
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "fonts");
+    for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+        fs::copy_file(fs::path(ZV_ASSETS_DIR) / "fonts" / f, dir / "fonts" / f);
+    return dir;
+}
+
+class SceneTest : public ::testing::Test {
+protected:
+    ~SceneTest() override {
+        driver_.reset();
+        app_.reset();
+        std::error_code ec;
+        fs::remove_all(data_, ec);
+        if (ownAssets_) fs::remove_all(assets_, ec);
+    }
+
+    // Starts the game with the packaged assets (the real scenes).
+    void launch(const std::string& scene = "bootstrap", const std::string& lang = "tr", std::uint64_t seed = 1) {
+        if (assets_.empty()) assets_ = ZV_ASSETS_DIR;
+        start(scene, lang, seed);
+    }
+
+    // Starts the game on a scene of the test's own, written into a private asset folder.
+    void launchScene(const std::string& json, const std::string& name = "test") {
+        if (assets_.empty()) {
+            assets_ = makeTestAssets();
+            ownAssets_ = true;
+        }
+        writeFile(assets_ / "scenes" / (name + ".json"), json);
+        start(name, "en", 1);
+    }
+
+    void writeScene(const std::string& name, const std::string& json) {
+        writeFile(assets_ / "scenes" / (name + ".json"), json);
+    }
+
+    void start(const std::string& scene, const std::string& lang, std::uint64_t seed) {
+        registerGameComponents();
+        if (data_.empty()) data_ = makeTempDir("zv-data");
+        AppOptions o;
+        o.headless = true;
+        o.dataDir = data_;
+        o.assetsDir = assets_;
+        o.lang = lang;
+        o.seed = seed;
+        o.scene = scene;
+        o.echoLog = false;
+        app_ = std::make_unique<App>(o);
+        driver_ = std::make_unique<Driver>(*app_);
+    }
+
+    // Runs a driver command; a failed command fails the test.
+    nlohmann::json cmd(const std::string& line) {
+        nlohmann::json r = driver_->handle(line);
+        EXPECT_TRUE(r.value("ok", false)) << line << " -> " << r.dump();
+        return r;
+    }
+    // Runs a driver command that is expected to be refused.
+    nlohmann::json refused(const std::string& line) {
+        nlohmann::json r = driver_->handle(line);
+        EXPECT_FALSE(r.value("ok", true)) << line << " -> " << r.dump();
+        return r;
+    }
+    nlohmann::json node(const std::string& path) { return cmd("dump " + path)["node"]; }
+    nlohmann::json fields(const std::string& component) { return cmd("inspect " + component)["fields"]; }
+    bool press(const std::string& path) { return cmd("press " + path)["reached"].get<bool>(); }
+    void wait(double seconds) { cmd("wait " + std::to_string(seconds)); }
+    void frames(int n) { cmd("frames " + std::to_string(n)); }
+    std::string sceneName() { return cmd("scene")["scene"]; }
+
+    App& app() { return *app_; }
+    const fs::path& dataDir() const { return data_; }
+    const fs::path& assetsDir() const { return assets_; }
+
+    fs::path data_, assets_;
+    bool ownAssets_ = false;
+    std::unique_ptr<App> app_;
+    std::unique_ptr<Driver> driver_;
+};
+
+}  // namespace zv::test

@@ -1,0 +1,418 @@
+// The engine layer through scene files of the tests' own: loading and its errors, paths,
+// components and bindings, tasks and the order of work in a frame, animators, input and
+// asynchronous loads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SceneFixture.h"
+#include "platform/Animator.h"
+#include "platform/Codecs.h"
+#include "platform/Engine.h"
+#include "platform/Renderer.h"
+#include "platform/Time.h"
+
+namespace zv::test {
+namespace {
+
+std::vector<std::string>& trace() {
+    static std::vector<std::string> t;
+    return t;
+}
+
+// Records what the engine does to it, with the frame number.
+class Probe : public Component {
+public:
+    static void describe(Describe<Probe>& d) {
+        d.field("target", &Probe::target);
+        d.field("label", &Probe::label);
+        d.field("count", &Probe::count);
+        d.field("tint", &Probe::tint);
+        d.field("rows", &Probe::rows);
+        d.state("hits", &Probe::hits);
+        d.method("Hit", &Probe::Hit);
+        d.method("HitInt", &Probe::HitInt);
+        d.method("HitText", &Probe::HitText);
+        d.method("Blink", &Probe::Blink);
+        d.method("StopAll", &Probe::StopAll);
+    }
+    void Start() override { note("start"); }
+    void Update() override {
+        if (traceUpdates) note("update");
+    }
+    void FixedUpdate() override {
+        if (traceUpdates) note("fixed");
+    }
+    void OnApplicationPause(bool p) override { note(p ? "pause" : "resume"); }
+    void OnKey(std::string_view k) override { note("key " + std::string(k)); }
+
+    void Hit() { ++hits; note("hit"); }
+    void HitInt(int v) { note("hit " + std::to_string(v)); }
+    void HitText(std::string v) { note("text " + v); }
+    Task Blink() {
+        note("blink on");
+        co_await seconds(0.2);
+        note("blink off");
+    }
+    void StopAll() { StopAllCoroutines(); }
+
+    void note(const std::string& what) { trace().push_back(std::to_string(Time::frameCount()) + " " + what); }
+
+    Node* target = nullptr;
+    Text* label = nullptr;
+    int count = 3;
+    Color tint = Color::rgb(1, 2, 3);
+    std::vector<Node*> rows;
+    int hits = 0;
+    bool traceUpdates = false;
+};
+
+class EngineTest : public SceneTest {
+protected:
+    void SetUp() override {
+        registerComponent<Probe>("Probe");
+        trace().clear();
+    }
+    Probe& probe() { return *app().scene().findComponent<Probe>(); }
+};
+
+const char* kScene = R"J({
+  "nodes": [
+    { "name": "Canvas", "children": [
+        { "name": "Panel", "box": [100, 100, 400, 200], "image": { "color": [10, 20, 30, 255] },
+          "children": [
+            { "name": "Label", "text": { "text": "hello", "size": 30 } },
+            { "name": "Ok", "box": [10, 10, 100, 50], "image": {}, "button": { "onClick": "Probe.Hit" } },
+            { "name": "Two", "box": [120, 10, 100, 50], "image": {}, "button": { "onClick": "Probe.HitInt(2)" },
+              "onEnter": "Probe.HitText('in')", "onLeave": "Probe.HitText('out')" }
+          ] },
+        { "name": "Row{n}", "repeat": 3, "tag": "row", "box": [0, 600, 100, 50], "text": { "text": "row {i}" } },
+        { "name": "Hidden", "active": false, "box": [0, 0, 10, 10], "image": {}, "button": { "onClick": "Probe.Hit" } },
+        { "name": "Cover", "active": false, "image": { "color": [0, 0, 0, 128] } }
+      ] },
+    { "name": "Logic", "components": [ { "type": "Probe", "fields": {
+        "target": "Canvas/Panel", "label": "Canvas/Panel/Label", "count": 7, "tint": [9, 8, 7],
+        "rows": ["Canvas/Row1", "Canvas/#2", "Canvas/Row3"] } } ] }
+  ]
+})J";
+
+TEST_F(EngineTest, SceneFileSetsFieldsAndRepeatsTemplates) {
+    launchScene(kScene);
+    auto f = fields("Probe");
+    EXPECT_EQ(f["target"], "Canvas/Panel");
+    EXPECT_EQ(f["label"], "Canvas/Panel/Label");
+    EXPECT_EQ(f["count"], 7);
+    EXPECT_EQ(f["tint"], nlohmann::json::array({9, 8, 7, 255}));
+    EXPECT_EQ(f["rows"], nlohmann::json::array({"Canvas/Row1", "Canvas/Row2", "Canvas/Row3"}));
+    EXPECT_EQ(node("Canvas/Row3")["text"], "row 2");
+    EXPECT_EQ(app().scene().findAllWithTag("row").size(), 3u);
+}
+
+TEST_F(EngineTest, PathsStartAtRootsOrComponentFields) {
+    launchScene(kScene);
+    struct Case { const char* path; const char* name; };
+    for (Case c : {Case{"Canvas/Panel/#1", "Ok"}, {"#0/#0/Label", "Label"}, {"@Probe.target/#2", "Two"},
+                   {"@Probe.rows[1]", "Row2"}, {"@Probe.label", "Label"}})
+        EXPECT_EQ(node(c.path)["name"], c.name) << c.path;
+    for (const char* bad : {"Nowhere", "Canvas/Panel/#9", "@Probe.count", "@Nobody.x", "@Probe.rows[7]"})
+        EXPECT_FALSE(refused(std::string("dump ") + bad)["error"].get<std::string>().empty()) << bad;
+}
+
+TEST_F(EngineTest, BrokenSceneFilesNameFileNodeAndProblem) {
+    struct Case { const char* json; const char* node; const char* problem; };
+    const Case cases[] = {
+        {R"({"nodes": [ {"name": "A", "children": [ )", "", "syntax error"},
+        {R"({"nodes": [ {"name": "A", "children": [ {"name": "B", "sparkle": {}} ]} ]})", "A/B", "unknown node property 'sparkle'"},
+        {R"({"nodes": [ {"name": "A", "text": {"text": "x", "shade": 3}} ]})", "A", "unknown text property 'shade'"},
+        {R"({"nodes": [ {"name": "A", "components": [{"type": "Probe", "fields": {"target": "A/Nope"}}]} ]})", "A", "missing reference 'A/Nope'"},
+        {R"({"nodes": [ {"name": "A", "components": [{"type": "Probe"}], "button": {"onClick": "Probe.Fly"}} ]})", "A", "Probe has no method Fly"},
+        {R"({"nodes": [ {"name": "A", "button": {"onClick": "Ghost.Hit"}} ]})", "A", "no component Ghost"},
+        {R"({"nodes": [ {"name": "A", "components": [{"type": "Ghost"}]} ]})", "A", "unknown component 'Ghost'"},
+        {R"({"nodes": [ {"name": "A", "components": [{"type": "Probe", "fields": {"speed": 1}}]} ]})", "A", "no field 'speed'"},
+    };
+    assets_ = makeTestAssets();
+    ownAssets_ = true;
+    for (const Case& c : cases) {
+        writeScene("broken", c.json);
+        try {
+            start("broken", "en", 1);
+            ADD_FAILURE() << "loaded: " << c.json;
+        } catch (const SceneError& e) {
+            std::string m = e.what();
+            EXPECT_NE(m.find("broken.json"), std::string::npos) << m;
+            if (c.node[0]) EXPECT_NE(m.find(std::string(": ") + c.node), std::string::npos) << m;
+            EXPECT_NE(m.find(c.problem), std::string::npos) << m;
+        }
+    }
+}
+
+TEST_F(EngineTest, PressReachesOnlyActiveInteractableUncoveredButtons) {
+    launchScene(kScene);
+    EXPECT_TRUE(press("Canvas/Panel/Ok"));
+    EXPECT_EQ(probe().hits, 1);
+
+    auto label = cmd("press Canvas/Panel/Label");
+    EXPECT_FALSE(label["reached"]);
+    EXPECT_NE(label["why"].get<std::string>().find("has no button"), std::string::npos);
+
+    auto inactive = cmd("press Canvas/Hidden");
+    EXPECT_FALSE(inactive["reached"]);
+    EXPECT_NE(inactive["why"].get<std::string>().find("not active"), std::string::npos);
+
+    app().scene().resolve("Canvas/Panel/Ok")->button()->interactable = false;
+    auto off = cmd("press Canvas/Panel/Ok");
+    EXPECT_FALSE(off["reached"]);
+    EXPECT_NE(off["why"].get<std::string>().find("not interactable"), std::string::npos);
+
+    app().scene().resolve("Canvas/Cover")->SetActive(true);
+    auto covered = cmd("press Canvas/Panel/Two");
+    EXPECT_FALSE(covered["reached"]);
+    EXPECT_NE(covered["why"].get<std::string>().find("blocked by 'Canvas/Cover'"), std::string::npos);
+    EXPECT_EQ(probe().hits, 1);
+}
+
+TEST_F(EngineTest, BindingsPassTheirArgumentsAndPointerEvents) {
+    launchScene(kScene);
+    frames(1);
+    trace().clear();
+    cmd("enter Canvas/Panel/Two");
+    cmd("leave Canvas/Panel/Two");
+    press("Canvas/Panel/Two");
+    cmd("call Probe.HitText 'İstanbul çığ'");
+    cmd("call Probe.HitInt 42");
+    refused("call Probe.Nothing");
+    refused("call Ghost.Hit");
+    std::vector<std::string> what;
+    for (auto& t : trace()) what.push_back(t.substr(t.find(' ') + 1));
+    // The real press moves the pointer onto the button first, so it enters before the click.
+    EXPECT_EQ(what, (std::vector<std::string>{"text in", "text out", "text in", "hit 2", "text İstanbul çığ",
+                                              "hit 42"}));
+}
+
+TEST_F(EngineTest, FrameRunsFixedStepsUpdatesTasksThenSceneChangeInThatOrder) {
+    launchScene(kScene);
+    writeScene("next", R"({"nodes": [ {"name": "N", "components": [{"type": "Probe"}]} ]})");
+    probe().traceUpdates = true;
+    frames(1);  // start + update
+    trace().clear();
+    probe().start([]() -> Task {
+        co_await nextFrame();
+        trace().push_back("task");
+        SceneManager::LoadScene("next");
+        trace().push_back("asked");
+    }());
+    frames(1);
+    EXPECT_EQ(sceneName(), "next");
+    // Frame time is 1/60 s, so a fixed step (1/50 s) falls on most frames but not all: find
+    // one where it did and check the order around it.
+    std::vector<std::string> what;
+    for (auto& t : trace()) what.push_back(t.substr(t.find(' ') + 1));
+    auto fixed = std::find(what.begin(), what.end(), "fixed");
+    auto update = std::find(what.begin(), what.end(), "update");
+    auto task = std::find(what.begin(), what.end(), "task");
+    ASSERT_NE(update, what.end());
+    ASSERT_NE(task, what.end());
+    if (fixed != what.end()) EXPECT_LT(fixed, update);
+    EXPECT_LT(update, task);
+    // The new scene's component starts on the following frame, never inside the old one's.
+    EXPECT_EQ(std::count(what.begin(), what.end(), "start"), 0);
+    frames(1);
+    EXPECT_EQ(trace().back().substr(trace().back().find(' ') + 1), "start");
+}
+
+TEST_F(EngineTest, FixedStepsComeFiftyTimesPerGameSecond) {
+    launchScene(kScene);
+    probe().traceUpdates = true;
+    frames(1);
+    trace().clear();
+    wait(1.0);
+    auto fixedCount = std::count_if(trace().begin(), trace().end(), [](auto& t) { return t.ends_with(" fixed"); });
+    EXPECT_EQ(fixedCount, 50);
+}
+
+TEST_F(EngineTest, SecondsResumeOnFirstFrameAtOrPastTheTime) {
+    struct Case { double dt; std::uint64_t frameOff; };
+    // 0.2 s is 12 frames of 1/60 s, and at 0.03 s a frame the first frame past it is the 7th.
+    for (Case c : {Case{1.0 / 60, 12}, {0.03, 7}, {0.1, 2}}) {
+        data_.clear();
+        assets_.clear();
+        launchScene(kScene);
+        app_->step();
+        const_cast<AppOptions&>(app().options()).dt = c.dt;
+        trace().clear();
+        cmd("call Probe.Blink");
+        std::uint64_t began = Time::frameCount();
+        cmd("frames 20");
+        ASSERT_EQ(trace().size(), 2u);
+        EXPECT_EQ(trace()[1], std::to_string(began + c.frameOff) + " blink off") << "dt " << c.dt;
+    }
+}
+
+TEST_F(EngineTest, StoppedTasksAndTasksOfAGoneSceneNeverResume) {
+    launchScene(kScene);
+    writeScene("next", R"({"nodes": [ {"name": "N"} ]})");
+    frames(1);
+    trace().clear();
+    cmd("call Probe.Blink");
+    cmd("call Probe.StopAll");
+    wait(0.5);
+    EXPECT_EQ(trace().size(), 1u);  // "blink on" only
+
+    cmd("call Probe.Blink");
+    SceneManager::LoadScene("next");
+    frames(1);
+    wait(0.5);
+    EXPECT_EQ(trace().size(), 2u);
+    EXPECT_EQ(app().scene().tasks().size(), 0u);
+}
+
+TEST_F(EngineTest, NestedTasksUntilAndATaskStoppingItself) {
+    launchScene(kScene);
+    frames(1);
+    trace().clear();
+    bool flag = false;
+    Probe& p = probe();
+    p.start([](Probe& p, bool& flag) -> Task {
+        co_await p.Blink();  // runs as a child and resumes when it ends
+        p.note("after child");
+        co_await until([&] { return flag; });
+        p.note("flag seen");
+        p.StopAllCoroutines();
+        co_await nextFrame();
+        p.note("never");
+    }(p, flag));
+    wait(0.3);
+    EXPECT_EQ(trace().size(), 3u);
+    flag = true;
+    frames(3);
+    std::vector<std::string> what;
+    for (auto& t : trace()) what.push_back(t.substr(t.find(' ') + 1));
+    EXPECT_EQ(what, (std::vector<std::string>{"blink on", "blink off", "after child", "flag seen"}));
+    EXPECT_EQ(app().scene().tasks().size(), 0u);
+}
+
+TEST_F(EngineTest, AnimatorPlaysDefaultOnActivationAndFiresEvents) {
+    launchScene(R"J({"nodes": [
+      { "name": "Logic", "components": [ { "type": "Probe" } ] },
+      { "name": "Panel", "active": false,
+        "animator": { "default": "Show", "states": { "Show": { "length": 0.5,
+            "tracks": [ { "path": "#0", "prop": "alpha", "keys": [[0, 0], [0.5, 1]] } ],
+            "events": [ { "time": 0.5, "call": "Probe.HitText('shown')" } ] } } },
+        "children": [ { "name": "Q", "text": { "text": "?" } } ] } ]})J");
+    frames(1);
+    trace().clear();
+    cmd("wait 1");
+    EXPECT_TRUE(trace().empty());  // inactive: nothing plays
+    app().scene().find("Panel")->SetActive(true);
+    EXPECT_FLOAT_EQ(app().scene().find("Q")->alpha, 0.0f);
+    cmd("wait 0.25");
+    EXPECT_NEAR(app().scene().find("Q")->alpha, 0.5f, 0.04f);
+    cmd("wait 0.3");
+    EXPECT_FLOAT_EQ(app().scene().find("Q")->alpha, 1.0f);
+    ASSERT_EQ(trace().size(), 1u);
+    EXPECT_TRUE(trace()[0].ends_with("text shown"));
+    // Disabled, it stops where it is; enabled again, it replays the default state.
+    Animator& a = *app().scene().find("Panel")->animator();
+    a.setEnabled(false);
+    a.setEnabled(true);
+    EXPECT_FLOAT_EQ(app().scene().find("Q")->alpha, 0.0f);
+}
+
+TEST_F(EngineTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
+    launchScene(kScene);
+    writeScene("next", R"({"nodes": [ {"name": "N"} ]})");
+    auto load = SceneManager::LoadSceneAsync("next");
+    load->allowSceneActivation = false;
+    std::vector<float> seen;
+    for (int i = 0; i < 6; ++i) {
+        frames(1);
+        seen.push_back(load->progress);
+    }
+    EXPECT_EQ(seen, (std::vector<float>{0.3f, 0.6f, 0.9f, 0.9f, 0.9f, 0.9f}));
+    EXPECT_FALSE(load->isDone);
+    EXPECT_EQ(sceneName(), "test");
+    load->allowSceneActivation = true;
+    frames(1);
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(load->progress, 1.0f);
+    EXPECT_EQ(sceneName(), "next");
+}
+
+TEST_F(EngineTest, PauseStopsGameTimeAndTellsComponents) {
+    launchScene(kScene);
+    frames(1);
+    trace().clear();
+    double before = Time::time();
+    cmd("pause");
+    wait(1);
+    EXPECT_DOUBLE_EQ(Time::time(), before);
+    cmd("resume");
+    wait(1);
+    EXPECT_NEAR(Time::time() - before, 1.0, 0.02);
+    ASSERT_GE(trace().size(), 2u);
+    EXPECT_TRUE(trace()[0].ends_with("pause"));
+    EXPECT_TRUE(trace()[1].ends_with("resume"));
+}
+
+TEST_F(EngineTest, UnchangedLabelsAreNotRasterisedAgain) {
+    std::string rows;
+    for (int i = 0; i < 200; ++i)
+        rows += std::string(i ? "," : "") + R"({"name": "L)" + std::to_string(i) + R"(", "box": [0, )" +
+                std::to_string(i * 9) + R"(, 1080, 9], "text": {"text": "label )" + std::to_string(i) + R"(", "size": 8}})";
+    launchScene(R"({"nodes": [ {"name": "Canvas", "children": [ )" + rows + "]} ]}");
+    Renderer& r = app().offscreen();
+    r.draw(app().scene());
+    auto first = r.stats().textRasters;
+    EXPECT_EQ(first, 200u);
+    r.draw(app().scene());
+    EXPECT_EQ(r.stats().textRasters, first);
+    Text& t = *app().scene().find("L5")->text();
+    t.color = Color::rgb(255, 0, 0);  // a tint, not a new rasterisation
+    r.draw(app().scene());
+    EXPECT_EQ(r.stats().textRasters, first);
+    t.setText("changed");
+    r.draw(app().scene());
+    EXPECT_EQ(r.stats().textRasters, first + 1);
+}
+
+TEST_F(EngineTest, WidgetsTakeTypedTextSelectionsAndSlides) {
+    launchScene(R"({"nodes": [
+      { "name": "Logic", "components": [ { "type": "Probe" } ] },
+      { "name": "Nick", "box": [0, 0, 500, 100], "input": { "placeholder": "nick", "limit": 6,
+          "onEndEdit": "Probe.HitText" } },
+      { "name": "Pick", "box": [0, 200, 500, 100], "dropdown": { "options": ["a", "b", "c"], "onValueChanged": "Probe.HitInt" } },
+      { "name": "Vol", "box": [0, 400, 500, 50], "slider": { "value": 0.5 } } ]})");
+    frames(1);
+    trace().clear();
+    EXPECT_EQ(cmd("type Nick Gülşen Öztürk")["value"], "Gülşen");
+    EXPECT_EQ(cmd("select Pick 2")["value"], 2);
+    EXPECT_EQ(node("Pick")["value"], 2);
+    EXPECT_EQ(cmd("slide Vol 3")["value"], 1.0);
+    ASSERT_EQ(trace().size(), 2u);
+    EXPECT_TRUE(trace()[0].ends_with("text Gülşen"));
+    EXPECT_TRUE(trace()[1].ends_with("hit 2"));
+}
+
+TEST_F(EngineTest, DriverAnswersEveryLineAndKeepsGoingAfterBadOnes) {
+    launchScene(kScene);
+    for (const char* bad : {"", "fly", "wait soon", "frames -3", "press", "setpref k float 1", "inspect Nobody",
+                            "screenshot"})
+        EXPECT_FALSE(driver_->handle(bad)["ok"]) << bad;
+    cmd("setpref nick_alındı text Ayşe  Nur ");
+    cmd("setpref nick_alindi int 7");
+    auto p = cmd("prefs")["prefs"];
+    EXPECT_EQ(p["nick_alındı"], "Ayşe  Nur");
+    EXPECT_EQ(p["nick_alindi"], 7);
+    auto d = node("Canvas/Panel");
+    for (const char* k : {"name", "tag", "active", "activeInHierarchy", "sprite", "color", "fill", "children"})
+        EXPECT_TRUE(d.contains(k)) << k;
+    EXPECT_EQ(d["children"][1]["interactable"], true);
+    frames(1);
+    cmd("key A");
+    ASSERT_FALSE(trace().empty());
+    EXPECT_TRUE(trace().back().ends_with("key A"));
+}
+
+}  // namespace
+}  // namespace zv::test
