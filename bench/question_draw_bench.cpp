@@ -16,13 +16,19 @@
 namespace {
 namespace fs = std::filesystem;
 
-fs::path benchRoot() {
-    static const fs::path root = [] {
-        fs::path p = fs::temp_directory_path() / ("zv_qdraw_bench_" + std::to_string(std::random_device{}()));
-        fs::create_directories(p);
-        return p;
-    }();
-    return root;
+// A temporary folder for the generated banks and the data folders, removed at exit.
+struct BenchFolder {
+    fs::path path = fs::temp_directory_path() / ("zv_qdraw_bench_" + std::to_string(std::random_device{}()));
+    BenchFolder() { fs::create_directories(path); }
+    ~BenchFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+const fs::path& benchRoot() {
+    static const BenchFolder folder;
+    return folder.path;
 }
 
 bool exec(sqlite3* db, const std::string& sql) {

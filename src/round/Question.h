@@ -32,8 +32,10 @@ public:
     Question() = default;
 
     // Draws a question of band `part` in the player's language, marks it used for good and shows
-    // it on the game screen. Throws (DatabaseError or std::runtime_error, naming the file or the
-    // query) when nothing can be drawn; the record is then not filled and nothing is shown.
+    // it on the game screen. A band whose questions were all drawn starts over (its used marks
+    // are cleared). Throws DatabaseError, naming the file and the query, when nothing can be
+    // drawn (std::invalid_argument for a band outside 1 to 4); the record is then not filled
+    // and nothing is shown.
     void GetQuestion();
 
     // Records the pick: 1 to 4, anything else counts as 1 (A).

@@ -62,7 +62,7 @@ int stats(const QuestionSet& set) {
         std::printf("%s total:  %4zu questions\n", language, total);
     }
     if (!set.problems.empty())
-        std::printf("%zu line(s) could not be read; run check for details\n", set.problems.size());
+        std::printf("%zu problem(s) while reading the sources; run check for details\n", set.problems.size());
     return 0;
 }
 
