@@ -1,6 +1,8 @@
 #include "app/GameRegistry.h"
 
+#include "menu/MenuRegistry.h"
 #include "platform/Component.h"
+#include "round/GameProcess.h"
 
 namespace zv {
 
@@ -8,6 +10,8 @@ void registerGameComponents() {
     static bool done = false;
     if (done) return;
     done = true;
+    registerRoundComponents();
+    registerMenuComponents();
 }
 
 }  // namespace zv

@@ -35,6 +35,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::get() { return *current(); }
+Engine* Engine::running() { return current(); }
 
 void Engine::loadNow(const std::string& name) {
     auto next = SceneLoader::load(sceneFile(name), name);

@@ -40,7 +40,8 @@ class Engine {
 public:
     Engine();
     ~Engine();
-    static Engine& get();  // the running engine (one per process)
+    static Engine& get();       // the running engine (one per process)
+    static Engine* running();   // the same, or nullptr when none runs (unit tests)
 
     // Loads the named scene at once (the first scene, or from tests). Throws SceneError.
     void loadNow(const std::string& name);

@@ -120,24 +120,37 @@ Component* Scene::findComponent(std::string_view typeName) const {
 // Components of inactive nodes wait: they start and update once their node is active.
 static bool live(const Component& c) { return c.enabled && c.node().activeInHierarchy(); }
 
+// A component that throws is reported and the frame goes on with the others, as a player
+// would rather see a glitch than lose the game.
+template <class F>
+static void guarded(Component& c, const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::error(c.typeName() + "." + what + " on " + c.node().path() + " failed: " + e.what());
+    }
+}
+
 void Scene::startPending() {
     // Index loop: a Start may add nothing, but guard against the vector changing anyway.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
         if (c.started_ || !live(c)) continue;
         c.started_ = true;
-        c.Start();
+        guarded(c, "Start", [&] { c.Start(); });
     }
 }
 
 void Scene::fixedUpdate() {
     for (size_t i = 0; i < components_.size(); ++i)
-        if (components_[i]->started_ && live(*components_[i])) components_[i]->FixedUpdate();
+        if (components_[i]->started_ && live(*components_[i]))
+            guarded(*components_[i], "FixedUpdate", [&] { components_[i]->FixedUpdate(); });
 }
 
 void Scene::update() {
     for (size_t i = 0; i < components_.size(); ++i)
-        if (components_[i]->started_ && live(*components_[i])) components_[i]->Update();
+        if (components_[i]->started_ && live(*components_[i]))
+            guarded(*components_[i], "Update", [&] { components_[i]->Update(); });
 }
 
 void Scene::advanceAnimators(float dt) {
@@ -146,12 +159,14 @@ void Scene::advanceAnimators(float dt) {
 }
 
 void Scene::applicationPause(bool paused) {
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->OnApplicationPause(paused);
+    for (size_t i = 0; i < components_.size(); ++i)
+        guarded(*components_[i], "OnApplicationPause", [&] { components_[i]->OnApplicationPause(paused); });
 }
 
 void Scene::key(std::string_view k) {
     for (size_t i = 0; i < components_.size(); ++i)
-        if (components_[i]->started_ && live(*components_[i])) components_[i]->OnKey(k);
+        if (components_[i]->started_ && live(*components_[i]))
+            guarded(*components_[i], "OnKey", [&] { components_[i]->OnKey(k); });
 }
 
 }  // namespace zv

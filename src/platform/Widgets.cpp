@@ -4,6 +4,7 @@
 
 #include "platform/Component.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/Node.h"
 
 namespace zv {
@@ -11,7 +12,11 @@ namespace zv {
 void Binding::invoke(const BindingArg& eventArg) const {
     if (!bound()) return;
     const bool hasOwn = !std::holds_alternative<std::monostate>(arg.value);
-    call(*target, hasOwn ? arg : eventArg);
+    try {
+        call(*target, hasOwn ? arg : eventArg);
+    } catch (const std::exception& e) {
+        Log::error("'" + source + "' failed: " + e.what());
+    }
 }
 
 void Slider::setValue(float v) {

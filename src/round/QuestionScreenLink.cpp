@@ -1,13 +1,22 @@
 #include "round/QuestionScreenLink.h"
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
+#include "round/UIManager.h"
 
 namespace zv {
 
-// Stand-in until the game screen exists: the question only goes to the log.
+// The game screen is the UIManager component on the scene object named "UIManager".
 void showQuestionOnGameScreen(const std::string& text, const std::array<std::string, 4>& answers) {
-    Log::info("question: " + text + " | A: " + answers[0] + " | B: " + answers[1] +
-              " | C: " + answers[2] + " | D: " + answers[3]);
+    Engine* engine = Engine::running();
+    Scene* scene = engine ? engine->scene() : nullptr;
+    Node* node = scene ? scene->find("UIManager") : nullptr;
+    UIManager* ui = node ? node->component<UIManager>() : nullptr;
+    if (!ui) {
+        Log::error("no game screen to show the question on: " + text);
+        return;
+    }
+    ui->ShowQuestion(text, answers);
 }
 
 }  // namespace zv

@@ -1,0 +1,305 @@
+// The game screen itself: set-up, the start delay, the question, the highlight and the pick, the
+// answer timer, the reward counter and leaving the run.
+#include <cmath>
+
+#include "platform/Animator.h"
+#include "platform/Codecs.h"
+#include "platform/Culture.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/ProfileStore.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "round/GameProcess.h"
+#include "round/UIManager.h"
+#include "services/PlayerProfile.h"
+
+namespace zv {
+namespace {
+const Color kLetterColour = Color::rgb(246, 162, 0);
+const Color kWhite = Color::rgb(255, 255, 255);
+const Color kBlack = Color::rgb(0, 0, 0, 255);
+
+void setText(Node* n, const std::string& t) {
+    if (n && n->text()) n->text()->setText(t);
+}
+void setColour(Node& n, Color c) {
+    if (n.text()) n.text()->color = c;
+}
+}  // namespace
+
+void UIManager::describe(Describe<UIManager>& d) {
+    d.field("PhoneImags", &UIManager::PhoneImags).field("PhoneImags2", &UIManager::PhoneImags2)
+        .state("quorvatwon", &UIManager::quorvatwon).state("moneytakenwon", &UIManager::moneytakenwon)
+        .state("lostwon", &UIManager::lostwon).state("gameFormat", &UIManager::gameFormat)
+        .state("ses", &UIManager::ses).state("sound", &UIManager::sound).state("nick", &UIManager::nick)
+        .field("GameProc", &UIManager::GameProc).field("lozengeSprites", &UIManager::lozengeSprites)
+        .field("moneyTreeSprites", &UIManager::moneyTreeSprites).field("lozengePanel", &UIManager::lozengePanel)
+        .field("currentPrizePanel", &UIManager::currentPrizePanel).field("moneyTreePanel", &UIManager::moneyTreePanel)
+        .field("millionWinPanel", &UIManager::millionWinPanel).field("phonePanel", &UIManager::phonePanel)
+        .field("audiencePanel", &UIManager::audiencePanel).field("expertPanel", &UIManager::expertPanel)
+        .field("jokerSatPanel", &UIManager::jokerSatPanel).field("jokerSatPanel_eng", &UIManager::jokerSatPanel_eng)
+        .field("panel_nomoney", &UIManager::panel_nomoney).field("panel_nomoney_eng", &UIManager::panel_nomoney_eng)
+        .field("panel_lostads", &UIManager::panel_lostads).field("phoneDialogText", &UIManager::phoneDialogText)
+        .field("expertDialogText", &UIManager::expertDialogText)
+        .field("currentPrizeSprite", &UIManager::currentPrizeSprite).field("totalPrizeSprite", &UIManager::totalPrizeSprite)
+        .field("confetti", &UIManager::confetti).field("genderSprites", &UIManager::genderSprites)
+        .field("frameSprites", &UIManager::frameSprites).field("frameBackSprites", &UIManager::frameBackSprites)
+        .field("moneyTreeAnimator", &UIManager::moneyTreeAnimator).state("gamestarted", &UIManager::gamestarted)
+        .state("currentlyHighlightedAnswer", &UIManager::currentlyHighlightedAnswer)
+        .state("canCloseAudiencePanel", &UIManager::canCloseAudiencePanel)
+        .state("allAnswersAreDisplayed", &UIManager::allAnswersAreDisplayed)
+        .state("x2JokerUsing", &UIManager::x2JokerUsing).field("lozengoUp", &UIManager::lozengoUp)
+        .state("timer_game", &UIManager::timer_game).field("timeEndPanel", &UIManager::timeEndPanel)
+        .state("ausources", &UIManager::ausources).field("sound_btns", &UIManager::sound_btns)
+        .field("loadingbar", &UIManager::loadingbar).field("txt_timer", &UIManager::txt_timer)
+        .field("back_logo_green", &UIManager::back_logo_green).field("back_logo_orange", &UIManager::back_logo_orange)
+        .field("back_logo_red", &UIManager::back_logo_red).field("pressed_image", &UIManager::pressed_image)
+        .state("x", &UIManager::x).state("y", &UIManager::y).state("joker_using", &UIManager::joker_using)
+        .state("set_money_taken", &UIManager::set_money_taken).state("jokers_valuesx", &UIManager::jokers_valuesx)
+        .field("jokerler", &UIManager::jokerler).state("jokers_usar", &UIManager::jokers_usar)
+        .state("question_chooser", &UIManager::question_chooser).field("jokers_images", &UIManager::jokers_images)
+        .state("wrongansw1", &UIManager::wrongansw1).state("wrongansw2", &UIManager::wrongansw2)
+        .state("answergiven", &UIManager::answergiven).field("satin_als", &UIManager::satin_als)
+        .field("satin_als_eng", &UIManager::satin_als_eng).field("audieprice", &UIManager::audieprice)
+        .field("phoneprice", &UIManager::phoneprice).field("fiftyprice", &UIManager::fiftyprice)
+        .field("iksikprice", &UIManager::iksikprice).field("changprice", &UIManager::changprice)
+        .field("questprice", &UIManager::questprice).field("experprice", &UIManager::experprice)
+        .field("eyeseprice", &UIManager::eyeseprice).state("jokeral", &UIManager::jokeral)
+        .state("bought", &UIManager::bought).state("jokerpenopen", &UIManager::jokerpenopen)
+        .state("counter", &UIManager::counter).field("counter_text", &UIManager::counter_text)
+        .state("rewardcounter", &UIManager::rewardcounter).state("max_no", &UIManager::max_no)
+        .field("languages", &UIManager::languages).state("langwhich", &UIManager::langwhich)
+        .state("timer_p_on", &UIManager::timer_p_on);
+    d.method("AnswerButton", &UIManager::AnswerButton)
+        .method("HighLightAnswer", &UIManager::HighLightAnswer)
+        .method("UnhighLightAnswer", &UIManager::UnhighLightAnswer)
+        .method("Exit", &UIManager::Exit).method("Back", &UIManager::Back).method("Menu", &UIManager::Menu)
+        .method("Replay", &UIManager::Replay).method("StartGame", &UIManager::StartGame)
+        .method("ClassicModeChosed", &UIManager::ClassicModeChosed)
+        .method("SuperMModeChosed", &UIManager::SuperMModeChosed)
+        .method("SetFinalAnswer", &UIManager::SetFinalAnswer).method("timer_start", &UIManager::timer_start)
+        .method("time_ended", &UIManager::time_ended).method("language_fix", &UIManager::language_fix)
+        .method("sound_fix", &UIManager::sound_fix).method("OnPostScore", &UIManager::OnPostScore)
+        .method("ResetMoneyTreePanel", &UIManager::ResetMoneyTreePanel)
+        .method("money_taken", &UIManager::money_taken).method("CloseLozengePanel", &UIManager::CloseLozengePanel)
+        .method("ShowMoneyTreePanel", &UIManager::ShowMoneyTreePanel)
+        .method("CloseMoneyTreePanel", &UIManager::CloseMoneyTreePanel)
+        .method("HighlightQuestiontPrize", &UIManager::HighlightQuestiontPrize)
+        .method("MoneyTreeStartAnimation", &UIManager::MoneyTreeStartAnimation);
+    describeJokers(d);
+}
+
+UIManager::UIManager() = default;
+
+UIManager::Lozenge UIManager::lozenge(int k) const {
+    Node* n = lozengePanel->child(static_cast<size_t>(k + 2));
+    return {*n, *n->child(0), *n->child(1), *n->child(2)};
+}
+
+void UIManager::setLook(int k, LozengeLook look) {
+    size_t entry = static_cast<size_t>(look) + (leftHand(k) ? 0 : 4);
+    Node& n = lozenge(k).node;
+    if (n.image() && entry < lozengeSprites.size()) n.image()->sprite = lozengeSprites[entry];
+}
+
+void UIManager::Start() {
+    // The code addresses the lozenges and rows by position: a scene of another shape is a
+    // scene fault, named here once rather than failing somewhere in the middle of a run.
+    for (int k = 1; k <= 4; ++k) {
+        Node* l = lozengePanel ? lozengePanel->child(static_cast<size_t>(k + 2)) : nullptr;
+        if (!l || l->childCount() < 3) throw SceneError("UIManager: lozengePanel child " + std::to_string(k + 2) + " is not an answer lozenge with letter, text and control");
+    }
+    if (!lozengePanel->child(2) || !lozengePanel->child(2)->child(0))
+        throw SceneError("UIManager: lozengePanel child 2 has no question text at child 0");
+    timer_p_on = false;
+    if (Prefs().getInt(profile::kLanguage) != 0) {
+        langwhich = 1;
+        language_fix();
+    } else {
+        langwhich = 0;
+    }
+    if (lozengoUp) applyProfilePictures(*lozengoUp, 15, 16, 17);
+    set_money_taken = true;
+    ausources.clear();
+    if (GameProc)
+        for (auto& src : GameProc->node().audioSources()) ausources.push_back(src.get());
+    sound_fix();
+    set_jokers();
+    y = 0.1f;
+    x = false;
+}
+
+void UIManager::applyProfilePictures(Node& panel, int backChild, int avatarChild, int frameChild) {
+    auto put = [&](int child, const std::vector<SpriteRef>& list, int index) {
+        Node* n = panel.child(static_cast<size_t>(child));
+        if (!n || !n->image()) return;
+        if (index < 0 || static_cast<size_t>(index) >= list.size()) {
+            Log::error("no picture " + std::to_string(index) + " for " + n->path());
+            return;
+        }
+        n->image()->sprite = list[static_cast<size_t>(index)];
+    };
+    int avatar = Prefs().getInt(profile::kAvatar), frame = Prefs().getInt(profile::kFrame);
+    put(avatarChild, genderSprites, avatar);
+    put(frameChild, frameSprites, frame);
+    put(backChild, frameBackSprites, frame);
+}
+
+void UIManager::Update() {
+    const float dt = Time::deltaTime();
+    if (!x) {
+        y -= dt;
+        if (y < 0) {
+            x = true;
+            lozengePanel->SetActive(true);
+            if (GameProc) GameProc->StartGame();
+        }
+    }
+    if (!gamestarted && allAnswersAreDisplayed && !jokerpenopen) {
+        gamestarted = true;
+        timer_start();
+    }
+    if (gamestarted && allAnswersAreDisplayed && !joker_using) {
+        timer_game -= dt;
+        if (timer_game >= 0) {
+            if (txt_timer) txt_timer->setText(Culture::format(timer_game, "0"));
+            if (loadingbar) {
+                loadingbar->fillAmount = timer_game / 30.0f;
+                loadingbar->color = timer_game >= 20 ? back_logo_green : timer_game >= 10 ? back_logo_orange : back_logo_red;
+            }
+        } else {
+            time_ended();
+        }
+    }
+    if (!rewardcounter) {
+        const char* prefix = langwhich == 1 ? "REWARD: $" : "ÖDÜL: $";
+        if (counter < static_cast<float>(max_no)) {
+            counter += dt * static_cast<float>(max_no);
+            if (counter_text) counter_text->setText(prefix + Culture::format(counter, "0"));
+        } else {
+            counter = static_cast<float>(max_no);
+            if (counter_text) counter_text->setText(prefix + Culture::format(counter, "0"));
+            rewardcounter = true;
+        }
+    }
+}
+
+void UIManager::timer_start() {
+    timer_game = 30;
+    if (txt_timer) txt_timer->setText("30");
+}
+
+void UIManager::time_ended() {
+    timer_p_on = true;
+    gamestarted = false;
+    if (timeEndPanel) timeEndPanel->SetActive(true);
+}
+
+void UIManager::ShowQuestion(const std::string& questionText, const std::array<std::string, 4>& answers) {
+    setText(lozengePanel->child(2)->child(0), questionText);
+    lozengePanel->SetActive(true);
+    if (lozengoUp) lozengoUp->SetActive(true);
+    const std::string culture = langwhich == 1 ? "en-US" : "tr-TR";
+    for (int k = 1; k <= 4; ++k) {
+        Lozenge l = lozenge(k);
+        setText(&l.text, Culture::toUpper(answers[static_cast<size_t>(k - 1)], culture));
+        // Every new question can be answered on all four lozenges again.
+        l.control.SetActive(true);
+        if (l.control.button()) l.control.button()->interactable = true;
+    }
+}
+
+void UIManager::AnswerButton(int n) {
+    if (!GameProc || GameProc->state != State::WAITING_ANSWER || n < 1 || n > 4) return;
+    gamestarted = false;
+    answergiven = true;
+    currentlyHighlightedAnswer = 0;
+    SetFinalAnswer(n);
+    GameProc->AnswerSelected(n);
+}
+
+void UIManager::SetFinalAnswer(int n) {
+    if (n < 1 || n > 4) return;
+    if (Animator* a = lozengePanel->animator()) a->setEnabled(false);
+    allAnswersAreDisplayed = false;
+    setLook(n, LozengeLook::Picked);
+    Lozenge l = lozenge(n);
+    setColour(l.letter, kWhite);
+    setColour(l.text, kBlack);
+    if (x2JokerUsing) {
+        l.control.SetActive(false);
+        x2JokerUsing = false;
+        joker_using = false;
+    } else {
+        for (int k = 1; k <= 4; ++k)
+            if (Button* b = lozenge(k).control.button()) b->interactable = false;
+    }
+}
+
+void UIManager::HighLightAnswer(int n) {
+    if (n < 1 || n > 4) return;
+    setLook(n, LozengeLook::Highlighted);
+    setColour(lozenge(n).text, kWhite);
+}
+
+void UIManager::UnhighLightAnswer(int n) {
+    if (n < 1 || n > 4) return;
+    setLook(n, LozengeLook::Normal);
+    setColour(lozenge(n).text, kWhite);
+}
+
+void UIManager::OnKey(std::string_view key) {
+    // A-D and 1-4 pick an answer by pressing its lozenge, so a key obeys what a finger obeys:
+    // a hidden, covered or locked lozenge does not take it.
+    static constexpr std::pair<std::string_view, int> kKeys[] = {
+        {"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4},
+        {"Keypad 1", 1}, {"Keypad 2", 2}, {"Keypad 3", 3}, {"Keypad 4", 4}};
+    for (auto [name, k] : kKeys) {
+        if (key == name) {
+            Engine::get().input().press(scene(), lozenge(k).control);
+            return;
+        }
+    }
+}
+
+void UIManager::leaveTo(const std::string& sceneName) {
+    // The advert banner goes before every scene change; until adverts exist there is none.
+    SceneManager::LoadScene(sceneName);
+}
+
+void UIManager::Exit() { leaveTo("main"); }
+void UIManager::Back() { leaveTo("main"); }
+void UIManager::Menu() { leaveTo("main"); }
+
+void UIManager::Replay() {
+    Prefs().setInt(profile::kLostAds, 1);
+    leaveTo("Start");
+}
+
+void UIManager::StartGame() { if (GameProc) GameProc->StartGame(); }
+void UIManager::ClassicModeChosed() { if (GameProc) GameProc->StartGame(); }
+
+void UIManager::sound_fix() {
+    int music = Prefs().getInt(profile::kMusicSwitch);
+    int sounds = Prefs().getInt(profile::kSoundSwitch);
+    if (!ausources.empty() && (music == 0 || music == 1)) ausources[0]->setVolume(music == 1 ? 0.0f : 0.5f);
+    for (size_t i = 1; i < std::min<size_t>(3, ausources.size()); ++i)
+        if (sounds == 0 || sounds == 1) ausources[i]->setVolume(sounds == 1 ? 0.0f : 1.0f);
+}
+
+void UIManager::OnPostScore(int amount) { profile::addScore(amount); }
+
+void UIManager::RequestReview() { Log::info("review prompt requested"); }
+
+void UIManager::language_fix() {
+    static const char* kEnglish[] = {"BUY JOKER", "WITHDRAW", "x2 REWARD", "MAIN MENU", "CONGRATULATIONS x2 WON.",
+                                     "SECOND CHANCE", "MAIN MENU", "CONTINUE", "x2 REWARD", "MAIN MENU",
+                                     "x2 REWARD", "CONGRATULATIONS x2 WON.", "ZENTROVAN",
+                                     "Watch ad to win 1 more chance!", "WRONG ANSWER", "WIN", "BACK", "PLAY AGAIN",
+                                     "PLAY AGAIN", "PLAY AGAIN"};
+    for (size_t i = 0; i < languages.size() && i < std::size(kEnglish); ++i)
+        if (languages[i]) languages[i]->setText(kEnglish[i]);
+}
+
+}  // namespace zv

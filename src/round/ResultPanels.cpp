@@ -1,0 +1,246 @@
+// Outcomes of a question on the game screen: the blinking reveal, the current-prize panel and
+// the money tree, the walk-away, the second-chance offer and the result panels that credit a run.
+#include "platform/Animator.h"
+#include "platform/Codecs.h"
+#include "platform/Culture.h"
+#include "platform/ProfileStore.h"
+#include "round/GameProcess.h"
+#include "round/UIManager.h"
+#include "services/PlayerProfile.h"
+
+namespace zv {
+namespace {
+const Color kLetterColour = Color::rgb(246, 162, 0);
+const Color kRowColour = Color::rgb(246, 162, 0);
+const Color kWhite = Color::rgb(255, 255, 255);
+const Color kBlack = Color::rgb(0, 0, 0);
+const Color kRed = Color::rgb(230, 50, 50);
+const Color kGreen = Color::rgb(60, 210, 80);
+
+void show(Node* n, bool on = true) {
+    if (n) n->SetActive(on);
+}
+Node* child(Node* n, size_t i) { return n ? n->child(i) : nullptr; }
+void setText(Node* n, const std::string& t) {
+    if (n && n->text()) n->text()->setText(t);
+}
+void setColour(Node* n, Color c) {
+    if (n && n->text()) n->text()->color = c;
+}
+bool guaranteedRow(int question) { return question == 5 || question == 10 || question == 15; }
+}  // namespace
+
+Task UIManager::CorrectAnswer(int k, std::string profit) {
+    for (int i = 0; i < 3; ++i) {
+        setLook(k, LozengeLook::Correct);
+        setColour(&lozenge(k).text, kBlack);
+        co_await seconds(0.2);
+        setLook(k, LozengeLook::Picked);
+        setColour(&lozenge(k).text, kWhite);
+        co_await seconds(0.2);
+    }
+    CloseLozengePanel();
+    start(ShowCurrentPrizePanel(std::move(profit), false));
+}
+
+Task UIManager::WrondAnswer(int c, std::string totalWining) {
+    if (Prefs().getInt(profile::kLostAds) == 1) {
+        Prefs().setInt(profile::kLostAds, 0);
+        show(panel_lostads);
+        co_return;
+    }
+    for (int i = 0; i < 5; ++i) {
+        setLook(c, LozengeLook::Correct);
+        setColour(&lozenge(c).letter, kWhite);
+        setColour(&lozenge(c).text, kBlack);
+        co_await seconds(0.2);
+        setLook(c, LozengeLook::Normal);
+        setColour(&lozenge(c).text, kWhite);
+        co_await seconds(0.2);
+    }
+    setLook(c, LozengeLook::Correct);
+    setColour(&lozenge(c).text, kBlack);
+    co_await seconds(0.5);
+    CloseLozengePanel();
+    start(ShowCurrentPrizePanel(std::move(totalWining), true));
+}
+
+void UIManager::money_taken() {
+    if (!allAnswersAreDisplayed || !GameProc) return;
+    GameProc->state = State::MONEY_TAKEN;
+    gameFormat = std::make_unique<ClassicGameFormat>();
+    std::string profit = walkAwayAmount(*gameFormat, GameProc->currentQuestionNumber);
+    set_money_taken = false;
+    CloseLozengePanel();
+    start(ShowCurrentPrizePanel(std::move(profit), true));
+}
+
+void UIManager::CloseLozengePanel() {
+    gamestarted = false;
+    if (Animator* a = lozengePanel->animator()) a->setEnabled(true);
+    allAnswersAreDisplayed = false;
+    lozengePanel->SetActive(false);
+    show(lozengoUp, false);
+    show(lozengePanel->child(2)->child(0));
+    for (int k = 1; k <= 4; ++k) {
+        setLook(k, LozengeLook::Normal);
+        Lozenge l = lozenge(k);
+        show(&l.letter);
+        show(&l.text);
+        setColour(&l.letter, kLetterColour);
+        setColour(&l.text, kWhite);
+    }
+}
+
+std::string UIManager::composeTitle() {
+    nick = Prefs().getString(profile::kNick);
+    const std::string culture = langwhich == 1 ? "en-US" : "tr-TR";
+    return Culture::toUpper(nick, culture) + (langwhich == 1 ? " TOTAL PRIZE" : " TOPLAM KAZANÇ");
+}
+
+Task UIManager::ShowCurrentPrizePanel(std::string profit, bool isGameOver) {
+    Node* p = currentPrizePanel;
+    setText(child(p, 2), profit);
+    const bool english = langwhich == 1;
+    if (GameProc && GameProc->state == State::MILLION_WON) {
+        show(millionWinPanel);
+        profile::creditTopPrize();
+        nick = Prefs().getString(profile::kNick);
+        setText(child(millionWinPanel, 2), nick);
+        if (millionWinPanel) applyProfilePictures(*millionWinPanel, 8, 9, 10);
+        quorvatwon = true;
+        co_await seconds(5);
+        GameProc->state = State::GAME_IS_NOT_STARTED;
+        co_return;
+    }
+    if (isGameOver) {
+        Node* report = child(p, 20);
+        show(report);
+        setText(child(report, 3), english ? "Report Error!" : "Hata Bildir!");
+        const int n = GameProc ? GameProc->currentQuestionNumber : 1;
+        if (set_money_taken) {
+            for (size_t c : {3, 0, 7, 12, 16, 17, 18, 19}) show(child(p, c));
+        } else {
+            for (size_t c : {3, 0, 7, 16, 17, 18, 12, 19}) show(child(p, c));
+        }
+        if (p) applyProfilePictures(*p, 16, 17, 18);
+        setText(child(p, 3), composeTitle());
+        if (set_money_taken) {
+            int amount = n <= 5 ? 0 : n <= 10 ? 1000 : 32000;
+            const char* text = n <= 5 ? (english ? "REWARD $0" : "ÖDÜL $0")
+                               : n <= 10 ? (english ? "REWARD $1.000" : "ÖDÜL $1.000")
+                                         : (english ? "REWARD $32.000" : "ÖDÜL $32.000");
+            setText(child(p, 7), text);
+            setColour(child(p, 7), amount == 0 ? kRed : kGreen);
+            show(child(p, 11), amount != 0);
+            if (amount) profile::creditMoney(amount);
+        } else {
+            setColour(child(p, 7), n == 1 ? kRed : kGreen);
+            show(child(p, 13), n >= 2);
+            setText(child(p, 7), std::string(english ? "REWARD: $" : "ÖDÜL: $") + profit);
+            int amount = 0;
+            try {
+                amount = std::stoi(profit);
+            } catch (const std::exception&) {
+                amount = 0;
+            }
+            profile::creditMoney(amount);
+        }
+        show(p);
+        co_await seconds(3);
+        if (Prefs().getInt(profile::kAskReview) == 0) {
+            Prefs().setInt(profile::kAskReview, profile::kDone);
+            RequestReview();
+        }
+        co_return;
+    }
+    show(moneyTreePanel);
+    show(p);
+    timer_game = 30;
+    if (txt_timer) txt_timer->setText("30");
+    if (loadingbar) {
+        loadingbar->color = back_logo_green;
+        loadingbar->fillAmount = 1;
+    }
+    co_await seconds(1);
+    start(ShowMoneyTreePanel());
+}
+
+Task UIManager::ShowMoneyTreePanel() {
+    if (GameProc) HighlightQuestiontPrize(GameProc->currentQuestionNumber);
+    show(moneyTreePanel);
+    for (size_t c : {3, 0, 7, 17, 18}) show(child(currentPrizePanel, c), false);
+    if (!GameProc || GameProc->state != State::CORRECT_ANSWER) co_return;
+    co_await seconds(1);
+    start(CloseMoneyTreePanel());
+}
+
+void UIManager::HighlightQuestiontPrize(int n) {
+    if (n < 1 || n > 15) return;
+    Node* row = child(moneyTreePanel, static_cast<size_t>(18 - n));
+    show(child(row, 0));
+    show(child(row, 1));
+    setColour(child(row, 2), kBlack);
+    show(child(row, 3));
+}
+
+Task UIManager::CloseMoneyTreePanel() {
+    if (moneyTreeAnimator) moneyTreeAnimator->Play("MoneyTreeClose");
+    co_await seconds(0.25);
+    for (int q = 1; q <= 15; ++q) {
+        Node* text = child(child(moneyTreePanel, static_cast<size_t>(18 - q)), 2);
+        show(text);
+        setColour(text, guaranteedRow(q) ? kWhite : kRowColour);
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        Node* icon = child(moneyTreePanel, i);
+        if (icon && icon->scale == 1.35f) {
+            icon->scale = 1;
+            if (icon->image() && 3 * i + 1 < moneyTreeSprites.size()) icon->image()->sprite = moneyTreeSprites[3 * i + 1];
+        }
+    }
+    show(moneyTreePanel, false);
+    show(currentPrizePanel, false);
+    if (GameProc && GameProc->state == State::CORRECT_ANSWER) {
+        if (GameProcess::isPaused) GameProc->continuePoint = [g = GameProc] { g->LoadQuestion(); };
+        else GameProc->LoadQuestion();
+    }
+}
+
+void UIManager::ResetMoneyTreePanel() {
+    const auto& rows = GameFormat::moneyTreeUa();
+    for (size_t c = 3; c <= 17; ++c) {
+        Node* row = child(moneyTreePanel, c);
+        show(child(row, 3), false);
+        setText(child(row, 2), rows[c - 3]);
+    }
+}
+
+Task UIManager::MoneyTreeStartAnimation() {
+    show(moneyTreePanel);
+    co_await seconds(0.5);
+    for (int i = 15; i >= 1; --i) {
+        Node* row = child(moneyTreePanel, static_cast<size_t>(i + 2));
+        show(child(row, 0));
+        setColour(child(row, 1), kBlack);
+        co_await seconds(0.3);
+        if (i != 1) show(child(row, 0), false);
+        setColour(child(row, 1), (i == 1 || i == 6 || i == 11) ? kWhite : kRowColour);
+    }
+    Node* top = child(moneyTreePanel, 3);
+    setColour(child(top, 1), kWhite);
+    co_await seconds(0.5);
+    show(child(top, 0), false);
+    setColour(child(top, 1), kWhite);
+    start(HighlightLifeline(1));
+    co_await seconds(0.5);
+    start(UnhighlightLifeline(1));
+    start(HighlightLifeline(2));
+    co_await seconds(0.5);
+    start(UnhighlightLifeline(2));
+    start(HighlightLifeline(3));
+    co_await seconds(0.5);
+    start(UnhighlightLifeline(3));
+}
+
+}  // namespace zv

@@ -1,0 +1,176 @@
+#pragma once
+// The game screen of the scene "Start": set-up, the start delay, the question and its answers,
+// the highlight and the pick, the 30-second timer, the reward counter, leaving the run; the
+// money tree and the result panels; and, in the lifelines folder, the jokers' handlers.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Audio.h"
+#include "platform/Component.h"
+#include "platform/Geometry.h"
+#include "platform/Resources.h"
+#include "round/GameFormat.h"
+#include "round/SqliteDB.h"
+
+namespace zv {
+
+class GameProcess;
+class Text;
+class Image;
+class Animator;
+
+// The look of an answer lozenge; the sprite entry is look + 4 for right-hand lozenges.
+enum class LozengeLook { Normal = 0, Highlighted = 1, Picked = 2, Correct = 3 };
+
+class UIManager : public Component {
+public:
+    static void describe(Describe<UIManager>& d);
+    UIManager();
+
+    void Start() override;
+    void Update() override;
+    void OnKey(std::string_view key) override;
+
+    // The screen (game screen).
+    void AnswerButton(int numberOfAnswer);
+    void HighLightAnswer(int answerNumber);
+    void UnhighLightAnswer(int answerNumber);
+    void Exit();
+    void Back();
+    void Menu();
+    void Replay();
+    void StartGame();
+    void ClassicModeChosed();
+    void SuperMModeChosed() {}
+    void ShowQuestion(const std::string& questionText, const std::array<std::string, 4>& answers);
+    void SetFinalAnswer(int answerNumber);
+    void timer_start();
+    void time_ended();
+    void language_fix();
+    void sound_fix();
+    void OnPostScore(int amount);
+
+    // Outcomes (result panels).
+    Task CorrectAnswer(int numberOfCorrectAnswer, std::string profit);
+    Task WrondAnswer(int numberOfCorrectAnswer, std::string totalWining);
+    void ResetMoneyTreePanel();
+    void money_taken();
+    void CloseLozengePanel();
+    Task ShowCurrentPrizePanel(std::string profit, bool isGameOver);
+    Task ShowMoneyTreePanel();
+    Task CloseMoneyTreePanel();
+    void HighlightQuestiontPrize(int questionNumber);
+    Task MoneyTreeStartAnimation();
+    void RequestReview();
+
+    // The joker table (lifelines folder).
+    static void describeJokers(Describe<UIManager>& d);
+    void set_jokers();
+    Task HighlightLifeline(int lifelineNumber);
+    Task UnhighlightLifeline(int lifelineNumber);
+    void SetUnavaliableLifeline(int lifelineNumber);
+
+    // Fields, in the order the screen declares them.
+    Image* PhoneImags = nullptr;
+    Image* PhoneImags2 = nullptr;
+    bool quorvatwon = false;
+    bool moneytakenwon = false;
+    bool lostwon = false;
+    std::unique_ptr<GameFormat> gameFormat;
+    int ses = 0;
+    int sound = 0;
+    std::string nick;
+    std::shared_ptr<SqliteDB> db;
+    GameProcess* GameProc = nullptr;
+    std::vector<SpriteRef> lozengeSprites;
+    std::vector<SpriteRef> moneyTreeSprites;
+    Node* lozengePanel = nullptr;
+    Node* currentPrizePanel = nullptr;
+    Node* moneyTreePanel = nullptr;
+    Node* millionWinPanel = nullptr;
+    Node* phonePanel = nullptr;
+    Node* audiencePanel = nullptr;
+    Node* expertPanel = nullptr;
+    Node* jokerSatPanel = nullptr;
+    Node* jokerSatPanel_eng = nullptr;
+    Node* panel_nomoney = nullptr;
+    Node* panel_nomoney_eng = nullptr;
+    Node* panel_lostads = nullptr;
+    Text* phoneDialogText = nullptr;
+    Text* expertDialogText = nullptr;
+    SpriteRef currentPrizeSprite;
+    SpriteRef totalPrizeSprite;
+    Node* confetti = nullptr;
+    std::vector<SpriteRef> genderSprites;
+    std::vector<SpriteRef> frameSprites;
+    std::vector<SpriteRef> frameBackSprites;
+    Animator* moneyTreeAnimator = nullptr;
+    bool gamestarted = false;
+    int currentlyHighlightedAnswer = 0;
+    bool canCloseAudiencePanel = false;
+    bool allAnswersAreDisplayed = false;
+    bool x2JokerUsing = false;
+    Node* lozengoUp = nullptr;
+    float timer_game = 0;
+    Node* timeEndPanel = nullptr;
+    std::vector<AudioSource*> ausources;
+    std::vector<Node*> sound_btns;
+    Image* loadingbar = nullptr;
+    Text* txt_timer = nullptr;
+    Color back_logo_green = Color::rgb(70, 210, 55);
+    Color back_logo_orange = Color::rgb(240, 140, 40);
+    Color back_logo_red = Color::rgb(220, 45, 45);
+    Color pressed_image = Color::rgb(97, 152, 236);
+    bool x = false;
+    float y = 0;
+    bool joker_using = false;
+    bool set_money_taken = false;
+    std::array<int, 8> jokers_valuesx{};
+    std::vector<Node*> jokerler;
+    std::vector<int> jokers_usar = std::vector<int>(7, 1);
+    std::vector<Node*> question_chooser;
+    std::vector<Node*> jokers_images;
+    int wrongansw1 = 0;
+    int wrongansw2 = 0;
+    bool answergiven = false;
+    std::vector<Node*> satin_als;
+    std::vector<Node*> satin_als_eng;
+    int audieprice = 500;
+    int phoneprice = 1000;
+    int fiftyprice = 5000;
+    int iksikprice = 10000;
+    int changprice = 50000;
+    int questprice = 100000;
+    int experprice = 300000;
+    int eyeseprice = 500000;
+    bool jokeral = true;
+    bool bought = false;
+    bool jokerpenopen = false;
+    float counter = 0;
+    Text* counter_text = nullptr;
+    bool rewardcounter = false;
+    int max_no = 0;
+    std::vector<Text*> languages;
+    int langwhich = 0;
+    bool timer_p_on = false;
+
+    // Answer lozenge K (1 to 4) of the lozenge panel, as the panel's layout puts it.
+    struct Lozenge {
+        Node& node;
+        Node& letter;
+        Node& text;
+        Node& control;
+    };
+    Lozenge lozenge(int k) const;
+    void setLook(int k, LozengeLook look);
+    static bool leftHand(int k) { return k == 1 || k == 3; }
+
+private:
+    void leaveTo(const std::string& scene);
+    void applyProfilePictures(Node& panel, int frameBackChild, int avatarChild, int frameChild);
+    std::string composeTitle();
+};
+
+}  // namespace zv
