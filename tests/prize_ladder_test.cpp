@@ -1,0 +1,90 @@
+// The prize ladder's lookups and the crediting rule of the player profile.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "SceneFixture.h"
+#include "platform/ProfileStore.h"
+#include "round/GameFormat.h"
+#include "services/PlayerProfile.h"
+
+namespace zv {
+namespace {
+
+TEST(PrizeLadder, PrizeAndGuaranteedPrizeByQuestion) {
+    ClassicGameFormat f;
+    struct Case { int n; const char* prize; const char* guaranteed; const char* walkAway; };
+    for (Case c : {Case{1, "100", "0", "0"}, {5, "1 000", "0", "500"}, {6, "2 000", "1 000", "1000"},
+                   {10, "32 000", "1 000", "16000"}, {11, "64 000", "32 000", "32000"},
+                   {12, "125 000", "32 000", "64000"}, {15, "1 000 000", "32 000", "500000"}}) {
+        EXPECT_EQ(f.GetPrizeForQuestion(c.n), c.prize) << c.n;
+        EXPECT_EQ(f.GetGuaranteedPrizeForQuestion(c.n), c.guaranteed) << c.n;
+        EXPECT_EQ(walkAwayAmount(f, c.n), c.walkAway) << c.n;
+    }
+    EXPECT_EQ(f.QuestionCount(), 15);
+}
+
+TEST(PrizeLadder, OutOfRangeQuestionsAreRefused) {
+    ClassicGameFormat f;
+    for (int n : {0, 16, -1}) {
+        EXPECT_THROW(
+            {
+                try {
+                    f.GetPrizeForQuestion(n);
+                } catch (const std::out_of_range& e) {
+                    EXPECT_STREQ(e.what(), "Question with this number does not exist!");
+                    throw;
+                }
+            },
+            std::out_of_range);
+        EXPECT_THROW(f.GetGuaranteedPrizeForQuestion(n), std::out_of_range);
+    }
+}
+
+TEST(PrizeLadder, MoneyTreeRowsRunFromTopPrizeDown) {
+    const auto& rows = GameFormat::moneyTreeUa();
+    ASSERT_EQ(rows.size(), 15u);
+    EXPECT_EQ(rows.front(), "1 000 000 $");
+    EXPECT_EQ(rows[3], "125 000 $");
+    EXPECT_EQ(rows.back(), "100 $");
+}
+
+class Credit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = test::makeTempDir("zv-credit");
+        openProfile(dir_ / "profile.db");
+    }
+    void TearDown() override {
+        closeProfile();
+        std::filesystem::remove_all(dir_);
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(Credit, MoneyTurnsIntoADiamondAtEveryMillionOfProgress) {
+    struct Case { int progress, amount, progressAfter, diamondsAfter; };
+    for (Case c : {Case{999000, 1000, 0, 1}, {998000, 1000, 999000, 0}, {999500, 1000, 500, 1}, {0, 32000, 32000, 0}}) {
+        Prefs().setInt("point", 10);
+        Prefs().setInt("dd_point", c.progress);
+        Prefs().setInt("point_diamond", 0);
+        Prefs().setInt("total_score", 5);
+        profile::creditMoney(c.amount);
+        EXPECT_EQ(Prefs().getInt("point"), 10 + c.amount);
+        EXPECT_EQ(Prefs().getInt("dd_point"), c.progressAfter) << c.progress;
+        EXPECT_EQ(Prefs().getInt("point_diamond"), c.diamondsAfter) << c.progress;
+        EXPECT_EQ(Prefs().getInt("total_score"), 5 + c.amount);
+    }
+}
+
+TEST_F(Credit, TopPrizeAddsADiamondAndLeavesProgressAlone) {
+    Prefs().setInt("dd_point", 999999);
+    profile::creditTopPrize();
+    EXPECT_EQ(Prefs().getInt("point"), 1000000);
+    EXPECT_EQ(Prefs().getInt("total_score"), 1000000);
+    EXPECT_EQ(Prefs().getInt("point_diamond"), 1);
+    EXPECT_EQ(Prefs().getInt("dd_point"), 999999);
+}
+
+}  // namespace
+}  // namespace zv
