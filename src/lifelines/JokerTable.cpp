@@ -18,7 +18,19 @@ void UIManager::describeJokers(Describe<UIManager>& d) {
     d.method("set_jokers", &UIManager::set_jokers)
         .method("HighlightLifeline", &UIManager::HighlightLifeline)
         .method("UnhighlightLifeline", &UIManager::UnhighlightLifeline)
-        .method("SetUnavaliableLifeline", &UIManager::SetUnavaliableLifeline);
+        .method("SetUnavaliableLifeline", &UIManager::SetUnavaliableLifeline)
+        .method("Lifeline5050", &UIManager::Lifeline5050)
+        .method("LifelineAudiense", &UIManager::LifelineAudiense)
+        .method("LifelinePhone", &UIManager::LifelinePhone)
+        .method("Lifelinex2", &UIManager::Lifelinex2)
+        .method("LifelineChange", &UIManager::LifelineChange)
+        .method("LifelineQuestionMark", &UIManager::LifelineQuestionMark)
+        .method("LifelineExpert", &UIManager::LifelineExpert)
+        .method("LifelineGoz", &UIManager::LifelineGoz)
+        .method("AudiencePanelClose", &UIManager::AudiencePanelClose)
+        .method("LifelinePhoneClose", &UIManager::LifelinePhoneClose)
+        .method("LifelineExpertClose", &UIManager::LifelineExpertClose)
+        .method("activate_joker_used", &UIManager::activate_joker_used);
 }
 
 void UIManager::set_jokers() {

@@ -71,6 +71,24 @@ public:
     Task HighlightLifeline(int lifelineNumber);
     Task UnhighlightLifeline(int lifelineNumber);
     void SetUnavaliableLifeline(int lifelineNumber);
+    void Lifeline5050();
+    void LifelineAudiense();
+    void LifelinePhone();
+    void Lifelinex2();
+    void LifelineChange();
+    void LifelineQuestionMark();
+    void LifelineExpert();
+    void LifelineGoz();
+    Task LifelineAudienceAnimaton(std::array<int, 4> result);
+    void AudiencePanelClose();
+    void LifelinePhoneClose();
+    void LifelineExpertClose();
+    void activate_joker_used();
+    Task PegasusEye(int x);
+    // The common guard of a joker press: the answers are shown and no panel joker runs.
+    bool jokerAllowed() const { return allAnswersAreDisplayed && !joker_using; }
+    // A used joker: its upper-bar button takes sprite ENTRY and stops being pressable.
+    void jokerUsedLook(int upperBarChild, size_t entry);
 
     // Fields, in the order the screen declares them.
     Image* PhoneImags = nullptr;

@@ -1,0 +1,224 @@
+// The eight joker handlers of the game screen and the tasks and panels they run.
+#include <string>
+
+#include "lifelines/Lifeline50x50.h"
+#include "lifelines/LifelinePhone.h"
+#include "platform/Animator.h"
+#include "platform/Codecs.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "round/GameProcess.h"
+#include "round/UIManager.h"
+
+namespace zv {
+namespace {
+const Color kOrange = Color::rgb(255, 157, 0);
+const Color kWhite = Color::rgb(255, 255, 255);
+const Color kBlack = Color::rgb(0, 0, 0);
+const Color kInvisible = Color::rgb(255, 255, 255, 0);
+
+// Use slots of the jokers in jokers_usar.
+constexpr size_t kSlotAudience = 0, kSlotPhone = 1, kSlot5050 = 2, kSlotX2 = 3, kSlotChange = 4, kSlotExpert = 5,
+                 kSlotEye = 6;
+
+void colour(Node& n, Color c) {
+    if (n.text()) n.text()->color = c;
+}
+}  // namespace
+
+void UIManager::jokerUsedLook(int upperBarChild, size_t entry) {
+    Node* b = lozengoUp ? lozengoUp->child(static_cast<size_t>(upperBarChild)) : nullptr;
+    if (!b) return;
+    if (b->image() && entry < moneyTreeSprites.size()) b->image()->sprite = moneyTreeSprites[entry];
+    if (b->button()) b->button()->interactable = false;
+}
+
+void UIManager::Lifeline5050() {
+    if (!jokerAllowed() || !GameProc) return;
+    jokers_usar[kSlot5050] = 0;
+    auto removed = Lifeline50x50().Use(*GameProc);
+    if (Animator* a = lozengePanel->animator()) a->setEnabled(false);
+    for (int i = 0; i < 2; ++i) {
+        Lozenge l = lozenge(removed[static_cast<size_t>(i)]);
+        colour(l.letter, kInvisible);
+        colour(l.text, kInvisible);
+        l.control.SetActive(false);
+    }
+    wrongansw1 = removed[0];
+    wrongansw2 = removed[1];
+    GameProc->PlayLifeline5050Sound();
+    jokerUsedLook(3, 2);
+}
+
+void UIManager::LifelineAudiense() {
+    if (!jokerAllowed() || !GameProc) return;
+    jokers_usar[kSlotAudience] = 0;
+    joker_using = true;
+    GameProc->PlayLifelineAudienceMusic();
+    LifelineAudience rule(*GameProc);
+    auto result = rule.Use();
+    if (audiencePanel) audiencePanel->SetActive(true);
+    start(LifelineAudienceAnimaton(result));
+    Log::info("A: " + std::to_string(result[0]) + "  B: " + std::to_string(result[1]) + "  C: " +
+              std::to_string(result[2]) + "  D: " + std::to_string(result[3]));
+    jokerUsedLook(2, 5);
+}
+
+Task UIManager::LifelineAudienceAnimaton(std::array<int, 4> result) {
+    co_await seconds(3);
+    auto label = [this](int k) { return audiencePanel ? audiencePanel->child(static_cast<size_t>(3 + k)) : nullptr; };
+    auto bar = [this](int k) -> Image* {
+        Node* n = audiencePanel ? audiencePanel->child(static_cast<size_t>(7 + k)) : nullptr;
+        return n ? n->image() : nullptr;
+    };
+    for (int k = 0; k < 4; ++k)
+        if (Image* b = bar(k)) b->fillAmount = 0;
+    for (int p = 0; p <= 100; ++p) {
+        for (int k = 0; k < 4; ++k) {
+            if (result[static_cast<size_t>(k)] < p) continue;
+            if (Node* t = label(k); t && t->text()) t->text()->setText(std::to_string(p) + "%");
+            if (Image* b = bar(k)) b->fillAmount = static_cast<float>(p) / 100.0f;
+        }
+        co_await seconds(0.04);
+    }
+    co_await seconds(0.2);
+    canCloseAudiencePanel = true;
+    for (int k = 0; k < 4; ++k) {
+        if (Node* t = label(k); t && t->text()) t->text()->setText("0%");
+        if (Image* b = bar(k)) b->fillAmount = 0;
+    }
+    AudiencePanelClose();
+    if (GameProc) GameProc->UnPauseMusic();
+}
+
+void UIManager::AudiencePanelClose() {
+    if (!canCloseAudiencePanel) return;
+    joker_using = false;
+    if (audiencePanel) audiencePanel->SetActive(false);
+}
+
+void UIManager::LifelinePhone() {
+    if (!jokerAllowed() || !GameProc) return;
+    jokers_usar[kSlotPhone] = 0;
+    joker_using = true;
+    std::make_shared<zv::LifelinePhone>(*GameProc, *this)->Use();
+}
+
+void UIManager::LifelineExpert() {
+    if (!jokerAllowed() || !GameProc) return;
+    jokers_usar[kSlotExpert] = 0;
+    joker_using = true;
+    std::make_shared<zv::LifelineExpert>(*GameProc, *this)->Use();
+}
+
+void UIManager::LifelinePhoneClose() {
+    joker_using = false;
+    if (phonePanel) phonePanel->SetActive(false);
+    if (phoneDialogText) phoneDialogText->setText("");
+}
+
+void UIManager::LifelineExpertClose() {
+    joker_using = false;
+    if (expertPanel) expertPanel->SetActive(false);
+    if (expertDialogText) expertDialogText->setText("");
+}
+
+void UIManager::Lifelinex2() {
+    if (!jokerAllowed() || !GameProc) return;
+    jokers_usar[kSlotX2] = 0;
+    x2JokerUsing = true;
+    GameProc->isLifeLinex2JustUsedd = true;
+    GameProc->PlayLifeline5050Sound();
+    jokerUsedLook(8, 10);
+}
+
+void UIManager::LifelineChange() {
+    if (!jokerAllowed() || !GameProc) return;
+    jokers_usar[kSlotChange] = 0;
+    for (int k = 1; k <= 4; ++k) {
+        Lozenge l = lozenge(k);
+        l.control.SetActive(true);
+        colour(l.letter, kOrange);
+        colour(l.text, kWhite);
+        if (Node* b = GameProc->answerButtons[static_cast<size_t>(k - 1)]) b->SetActive(true);
+        // Each lozenge takes the normal look of its own side.
+        setLook(k, LozengeLook::Normal);
+    }
+    GameProc->isLifeLineChangeJustUsed = true;
+    GameProc->state = State::GAME_IS_NOT_STARTED;
+    GameProc->LoadQuestion();
+    GameProc->PlayLifeline5050Sound();
+    GameProc->isLifeLinex2JustUsedd = false;
+    jokerUsedLook(10, 18);
+}
+
+void UIManager::LifelineQuestionMark() {
+    if (!jokerAllowed()) return;
+    activate_joker_used();
+}
+
+void UIManager::activate_joker_used() {
+    question_chooser.clear();
+    for (size_t s = 0; s < 7 && s < jokers_images.size(); ++s)
+        if (jokers_usar[s] == 0) question_chooser.push_back(jokers_images[s]);
+    if (question_chooser.empty()) {
+        Log::info("booş jooker yok");
+        return;
+    }
+    int i = Random::range(0, static_cast<int>(question_chooser.size()) - 1);
+    Node* chosen = question_chooser[static_cast<size_t>(i)];
+    static constexpr std::pair<std::string_view, size_t> kAvailable[] = {
+        {"joker0", 3}, {"joker1", 6}, {"joker2", 0}, {"joker3", 9}, {"joker4", 17}, {"joker5", 11}, {"joker6", 15}};
+    if (chosen) {
+        if (chosen->button()) chosen->button()->interactable = true;
+        for (auto [tag, entry] : kAvailable)
+            if (chosen->tag() == tag && chosen->image() && entry < moneyTreeSprites.size())
+                chosen->image()->sprite = moneyTreeSprites[entry];
+    }
+    jokerUsedLook(11, 14);
+}
+
+void UIManager::LifelineGoz() {
+    if (!jokerAllowed()) return;
+    joker_using = true;
+    jokers_usar[kSlotEye] = 0;
+    jokerUsedLook(13, 16);
+    start(PegasusEye(5));
+}
+
+Task UIManager::PegasusEye(int x) {
+    bool removed = false;
+    if (GameProc)
+        for (bool available : GameProc->isAnswerAvailable) removed |= !available;
+    const int correct = GameProc ? GameProc->question.CorrectAnswer() : 0;
+    for (int k = 1; k < x && k <= 4; ++k) {
+        Lozenge l = lozenge(k);
+        if (k == correct) {
+            setLook(k, LozengeLook::Correct);
+            colour(l.text, kBlack);
+        } else {
+            setLook(k, LozengeLook::Picked);
+            colour(l.letter, kWhite);
+            colour(l.text, kBlack);
+        }
+    }
+    co_await seconds(0.025);
+    for (int k = 1; k < x && k <= 4; ++k) {
+        Lozenge l = lozenge(k);
+        setLook(k, LozengeLook::Normal);
+        colour(l.letter, kOrange);
+        colour(l.text, kWhite);
+    }
+    if (removed) {
+        for (int k : {wrongansw1, wrongansw2}) {
+            if (k < 1 || k > 4) continue;
+            Lozenge l = lozenge(k);
+            l.control.SetActive(false);
+            colour(l.letter, kInvisible);
+            colour(l.text, kInvisible);
+        }
+    }
+    joker_using = false;
+}
+
+}  // namespace zv
