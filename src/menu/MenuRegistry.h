@@ -1,0 +1,5 @@
+#pragma once
+// Registers the component classes of the bootstrap and main-menu scenes.
+namespace zv {
+void registerMenuComponents();
+}

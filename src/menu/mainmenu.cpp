@@ -1,0 +1,84 @@
+#include "menu/mainmenu.h"
+
+#include <array>
+#include <utility>
+
+#include "menu/loading_screen.h"
+#include "platform/Codecs.h"
+#include "platform/Culture.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/ProfileStore.h"
+
+namespace zv {
+
+namespace {
+// The English texts by index into `languages`; the Turkish ones are laid out in the scene.
+constexpr std::array<std::pair<int, const char*>, 21> kEnglishLabels{{
+    {0, "START"},          {1, "SETTINGS"},     {2, "STORE"},       {3, "change name"},
+    {4, "Vote Us"},        {5, "other games"},  {6, "create name"}, {7, "create"},
+    {8, "cancel"},         {9, "Enter Name..."}, {10, "cancel"},     {11, "back"},
+    {12, "gender"},        {13, "Win Joker"},   {14, "Win Avatar"},
+    {15, "Nick must be created 1 time."},       {16, "BACK"},       {17, "BACK"},
+    {18, "CREATE"},        {32, "Win Diamond"}, {33, "Zentrovans"},
+}};
+
+// A counter left at 0 was never initialised; 255 (reward won) and every other value stay.
+void initCounter(const char* key) {
+    if (Prefs().getInt(key) == 0) Prefs().setInt(key, 21);
+}
+}  // namespace
+
+void mainmenu::describe(Describe<mainmenu>& d) {
+    d.field("LS", &mainmenu::LS);
+    d.state("inrank", &mainmenu::inrank);
+    d.field("test_text", &mainmenu::test_text);
+    d.field("my_dolars", &mainmenu::my_dolars);
+    d.field("my_diamonds", &mainmenu::my_diamonds);
+    d.field("languages", &mainmenu::languages);
+    d.field("us", &mainmenu::us);
+    d.method("StartGame", &mainmenu::StartGame);
+    d.method("language_fix", &mainmenu::language_fix);
+}
+
+void mainmenu::Start() {
+    inrank = true;
+    initCounter("leftx_for_jokerwin");
+    initCounter("leftx_for_avatarwin");
+    // The one-time automatic registration belongs here, once the player identity exists.
+    for (const char* key : {"lost_ads", "joker_audiense", "avatars_active_0", "avatars_active_1", "frames_active_0"})
+        Prefs().setInt(key, 1);
+    if (Device::systemLanguage() == SystemLanguage::Turkish) {
+        if (Prefs().getString("nick").empty()) Prefs().setString("nick", "OYUNCU");
+        Prefs().setInt("lang_tr_0_eng_1", 0);
+        refreshLabels();
+    } else {
+        Prefs().setInt("lang_tr_0_eng_1", 1);
+        if (Prefs().getString("nick").empty()) Prefs().setString("nick", "PLAYER");
+        refreshLabels();
+        language_fix();
+    }
+}
+
+void mainmenu::refreshLabels() {
+    if (test_text) test_text->setText(Prefs().getString("nick"));
+    if (!my_dolars.empty() && my_dolars[0]) my_dolars[0]->setText(Culture::format(Prefs().getInt("point"), "C0", us));
+    if (!my_diamonds.empty() && my_diamonds[0]) my_diamonds[0]->setText(std::to_string(Prefs().getInt("point_diamond")));
+}
+
+void mainmenu::language_fix() {
+    for (auto [index, text] : kEnglishLabels)
+        if (static_cast<size_t>(index) < languages.size() && languages[index]) languages[index]->setText(text);
+}
+
+void mainmenu::StartGame() {
+    if (Prefs().getInt("first_opening_ls") != 0) {
+        SceneManager::LoadScene("Start");
+        return;
+    }
+    Prefs().setInt("first_opening_ls", 1);
+    if (LS) LS->start(LS->LoadingScreen("Start"));
+    else SceneManager::LoadScene("Start");
+}
+
+}  // namespace zv
