@@ -194,7 +194,7 @@ TEST_F(MenuFlowTest, LoadingScreenShowsWholePercentagesThenHundred) {
         frames(1);
         if (std::string(c.from) == "main") {
             samples().clear();  // only what START shows
-            ASSERT_TRUE(press("Canvas/Start"));
+            ASSERT_TRUE(press("Canvas/StartButton"));
         }
         ASSERT_GT(framesUntil(c.to), 0);
 
@@ -232,7 +232,7 @@ TEST_F(MenuFlowTest, LoadingScreenOnlyForTheFirstStartOfALaunch) {
     EXPECT_FALSE(loadingShown());
 
     // First START: through the loading screen.
-    ASSERT_TRUE(press("Canvas/Start"));
+    ASSERT_TRUE(press("Canvas/StartButton"));
     EXPECT_EQ(prefs()["first_opening_ls"], 1);
     EXPECT_TRUE(loadingShown());
     ASSERT_GT(framesUntil("Start"), 1);
@@ -241,7 +241,7 @@ TEST_F(MenuFlowTest, LoadingScreenOnlyForTheFirstStartOfALaunch) {
     ASSERT_TRUE(press("Back"));
     ASSERT_GT(framesUntil("main"), 0);
     frames(1);
-    ASSERT_TRUE(press("Canvas/Start"));
+    ASSERT_TRUE(press("Canvas/StartButton"));
     EXPECT_FALSE(loadingShown());
     frames(1);
     EXPECT_EQ(sceneName(), "Start");
@@ -251,7 +251,7 @@ TEST_F(MenuFlowTest, LoadingScreenOnlyForTheFirstStartOfALaunch) {
     relaunch("bootstrap", "tr");
     ASSERT_GT(framesUntil("main"), 0);
     frames(1);
-    ASSERT_TRUE(press("Canvas/Start"));
+    ASSERT_TRUE(press("Canvas/StartButton"));
     EXPECT_TRUE(loadingShown());
     EXPECT_EQ(prefs()["first_opening_ls"], 1);
 }
@@ -261,7 +261,7 @@ TEST_F(MenuFlowTest, FailedGameLoadGivesTheMenuBack) {
     relaunch("main", "en", /*fresh=*/true);
     frames(1);
     cmd("log");
-    ASSERT_TRUE(press("Canvas/Start"));
+    ASSERT_TRUE(press("Canvas/StartButton"));
     frames(10);
     EXPECT_EQ(sceneName(), "main");
     EXPECT_FALSE(loadingShown());
@@ -269,7 +269,7 @@ TEST_F(MenuFlowTest, FailedGameLoadGivesTheMenuBack) {
     json lines = cmd("log")["lines"];
     for (const auto& line : lines) named |= line.get<std::string>().find("Start") != std::string::npos;
     EXPECT_TRUE(named) << "the log says which scene did not load";
-    EXPECT_TRUE(press("Canvas/Start")) << "START still answers";
+    EXPECT_TRUE(press("Canvas/StartButton")) << "START still answers";
 }
 
 }  // namespace
