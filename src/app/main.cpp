@@ -18,6 +18,7 @@ namespace {
 const char* kUsage =
     "usage: zentrovan [--headless --stdio] [--data-dir DIR] [--assets DIR] [--lang CODE]\n"
     "                 [--seed N] [--dt SECONDS] [--scene NAME] [--size WxH]\n"
+    "                 [--exit-after SECONDS] [--screenshot FILE.png]\n"
     "  --headless      run without a window (needs --stdio to be driven)\n"
     "  --stdio         read one driver command per line on stdin, answer JSON on stdout\n"
     "  --data-dir DIR  where the profile, log and question marks live\n"
@@ -26,7 +27,9 @@ const char* kUsage =
     "  --seed N        fixed random seed\n"
     "  --dt SECONDS    headless frame time (default 1/60)\n"
     "  --scene NAME    start in that scene instead of the bootstrap scene\n"
-    "  --size WxH      window or screenshot size in pixels (default 540x960)\n";
+    "  --size WxH      window or screenshot size in pixels (default 540x960)\n"
+    "  --exit-after SECONDS  close the window after that much real time\n"
+    "  --screenshot FILE.png  save the window's last frame on closing\n";
 
 int usage(const std::string& problem) {
     std::fprintf(stderr, "zentrovan: %s\n%s", problem.c_str(), kUsage);
@@ -72,17 +75,39 @@ int main(int argc, char** argv) {
                 return usage("--size takes WIDTHxHEIGHT, such as 540x960");
             o.width = w;
             o.height = h;
+        } else if (a == "--exit-after") {
+            if (!(v = value("--exit-after"))) return usage(a + " needs a value");
+            char* end = nullptr;
+            double t = std::strtod(v, &end);
+            if (!end || *end || !(t > 0 && t <= 86400)) return usage("--exit-after takes a number of seconds");
+            o.exitAfter = t;
+        } else if (a == "--screenshot") {
+            if (!(v = value("--screenshot"))) return usage(a + " needs a value");
+            o.screenshot = v;
         } else {
             return usage("unknown option '" + a + "'");
         }
     }
     if (stdio && !o.headless) return usage("--stdio goes with --headless");
     if (o.headless && !stdio) return usage("--headless needs --stdio to be driven");
+    if (o.headless && (o.exitAfter > 0 || !o.screenshot.empty()))
+        return usage("--exit-after and --screenshot are for the window; headless, use the screenshot command");
 
     if (!o.headless) {
         // SDL falls back to its offscreen driver when there is no display; unless someone asked
         // for that driver, it means nobody would see the window.
         const char* wanted = std::getenv("SDL_VIDEODRIVER");
+        auto unset = [](const char* name) {
+            const char* v = std::getenv(name);
+            return !v || !*v;
+        };
+        // With no display named at all, probing would only add the window systems' own
+        // complaints (libwayland prints about XDG_RUNTIME_DIR) to our one line.
+        if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+            std::fprintf(stderr, "zentrovan: no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                                 "use --headless --stdio to run without a window\n");
+            return 1;
+        }
         bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         std::string driver = ok && SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         if (!ok || ((driver == "offscreen" || driver == "dummy") && !(wanted && driver == wanted))) {

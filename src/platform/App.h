@@ -26,6 +26,8 @@ struct AppOptions {
     int width = 540, height = 960;    // window (or headless screenshot) size in pixels
     bool echoLog = true;
     bool realAudio = false;
+    double exitAfter = 0;             // window: close after this many real seconds (0: never)
+    std::string screenshot;           // window: save the last drawn frame here as PNG on exit
 };
 
 struct StartupError : std::runtime_error {

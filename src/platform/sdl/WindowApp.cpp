@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/App.h"
 #include "platform/Audio.h"
@@ -38,9 +39,11 @@ int App::runWindow() {
     auto touch = [&](float fx, float fy) { return renderer.toLogical(fx * ow, fy * oh); };
 
     Uint64 last = SDL_GetPerformanceCounter();
+    const Uint64 began = last;
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     bool running = true;
     while (running && !engine_->quitRequested) {
+        if (options_.exitAfter > 0 && (SDL_GetPerformanceCounter() - began) / freq >= options_.exitAfter) break;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             Scene* s = engine_->scene();
@@ -97,10 +100,24 @@ int App::runWindow() {
         engine_->frame(dt);
         SDL_RenderPresent(sdl);
     }
+    int rc = 0;
+    if (!options_.screenshot.empty()) {
+        // What the back buffer holds after a present is undefined, so draw the frame once more
+        // and read it back before it is shown.
+        std::string err = "no scene to draw";
+        if (engine_->scene()) {
+            renderer.draw(*engine_->scene());
+            err = renderer.savePNG(options_.screenshot);
+        }
+        if (!err.empty()) {
+            Log::error("cannot save the screenshot " + options_.screenshot + ": " + err);
+            rc = 1;
+        }
+    }
     engine_->setRenderer(nullptr);
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
-    return 0;
+    return rc;
 }
 
 }  // namespace zv
