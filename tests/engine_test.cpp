@@ -141,7 +141,7 @@ TEST_F(EngineTest, BrokenSceneFilesNameFileNodeAndProblem) {
         } catch (const SceneError& e) {
             std::string m = e.what();
             EXPECT_NE(m.find("broken.json"), std::string::npos) << m;
-            if (c.node[0]) EXPECT_NE(m.find(std::string(": ") + c.node), std::string::npos) << m;
+            if (c.node[0]) { EXPECT_NE(m.find(std::string(": ") + c.node), std::string::npos) << m; }
             EXPECT_NE(m.find(c.problem), std::string::npos) << m;
         }
     }
@@ -213,7 +213,7 @@ TEST_F(EngineTest, FrameRunsFixedStepsUpdatesTasksThenSceneChangeInThatOrder) {
     auto task = std::find(what.begin(), what.end(), "task");
     ASSERT_NE(update, what.end());
     ASSERT_NE(task, what.end());
-    if (fixed != what.end()) EXPECT_LT(fixed, update);
+    if (fixed != what.end()) { EXPECT_LT(fixed, update); }
     EXPECT_LT(update, task);
     // The new scene's component starts on the following frame, never inside the old one's.
     EXPECT_EQ(std::count(what.begin(), what.end(), "start"), 0);

@@ -53,7 +53,7 @@ TEST(AudiencePoll, SumsToHundredAndGivesTheCorrectAnswerItsBandShare) {
                 int last = correct == 4 ? 3 : 4;
                 for (int k = 1; k <= 4; ++k) {
                     ASSERT_GE(r[static_cast<size_t>(k - 1)], 0);
-                    if (k != correct && k != last) ASSERT_LT(r[static_cast<size_t>(k - 1)], mine);
+                    if (k != correct && k != last) { ASSERT_LT(r[static_cast<size_t>(k - 1)], mine); }
                 }
             }
         }
@@ -71,7 +71,7 @@ TEST(AudiencePoll, AfterFiftyFiftyOnlyTwoBarsAndTheCorrectLeadsNineTimesInTen) {
         ASSERT_EQ(std::accumulate(r.begin(), r.end(), 0), 100);
         int nonZeroOrAvailable = 0;
         for (int k = 0; k < 4; ++k) {
-            if (!g.isAnswerAvailable[static_cast<size_t>(k)]) ASSERT_EQ(r[static_cast<size_t>(k)], 0);
+            if (!g.isAnswerAvailable[static_cast<size_t>(k)]) { ASSERT_EQ(r[static_cast<size_t>(k)], 0); }
             nonZeroOrAvailable += g.isAnswerAvailable[static_cast<size_t>(k)];
         }
         ASSERT_EQ(nonZeroOrAvailable, 2);

@@ -163,7 +163,12 @@ void UIManager::Update() {
     if (gamestarted && allAnswersAreDisplayed && !joker_using) {
         timer_game -= dt;
         if (timer_game >= 0) {
-            if (txt_timer) txt_timer->setText(Culture::format(timer_game, "0"));
+            // The text changes once a second: format only then, not every frame.
+            int whole = static_cast<int>(std::lround(timer_game));
+            if (txt_timer && whole != shownSeconds_) {
+                shownSeconds_ = whole;
+                txt_timer->setText(Culture::format(timer_game, "0"));
+            }
             if (loadingbar) {
                 loadingbar->fillAmount = timer_game / 30.0f;
                 loadingbar->color = timer_game >= 20 ? back_logo_green : timer_game >= 10 ? back_logo_orange : back_logo_red;
@@ -187,6 +192,7 @@ void UIManager::Update() {
 
 void UIManager::timer_start() {
     timer_game = 30;
+    shownSeconds_ = 30;
     if (txt_timer) txt_timer->setText("30");
 }
 

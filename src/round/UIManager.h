@@ -186,6 +186,7 @@ public:
     static bool leftHand(int k) { return k == 1 || k == 3; }
 
 private:
+    int shownSeconds_ = -1;  // the whole seconds the timer text shows
     void leaveTo(const std::string& scene);
     void applyProfilePictures(Node& panel, int frameBackChild, int avatarChild, int frameChild);
     std::string composeTitle();
