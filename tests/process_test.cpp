@@ -1,0 +1,512 @@
+// The game as users run it: the real binary started as a child process with pipes on its
+// standard streams. Covers the command line, start-up failures, the headless driver over stdin
+// and stdout, the profile store across a restart, and a real window under Xvfb.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace zv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+// Deadlines only catch a hung child; they are far above what a run takes on a loaded machine.
+constexpr std::chrono::seconds kDeadline{15};
+
+fs::path makeTempDir(const std::string& prefix) {
+    std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary folder");
+    return tmpl;
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// The environment of this process with some variables removed and others set.
+std::vector<std::string> environment(const std::vector<std::string>& remove,
+                                     const std::map<std::string, std::string>& set) {
+    std::vector<std::string> out;
+    for (char** e = environ; *e; ++e) {
+        std::string kv = *e;
+        std::string key = kv.substr(0, kv.find('='));
+        bool drop = set.count(key) > 0;
+        for (auto& r : remove) drop |= key == r;
+        if (!drop) out.push_back(kv);
+    }
+    for (auto& [k, v] : set) out.push_back(k + "=" + v);
+    return out;
+}
+
+// A child process with its stdin, stdout and stderr on pipes. No shell is involved.
+class Child {
+public:
+    struct Result {
+        int exitCode = -1;  // -1 when it did not exit normally (killed, or hung and killed)
+        std::string out, err;
+        bool timedOut = false;
+    };
+
+    // EXTRA_FD, when set, is a write end the child receives as fd 3 (for Xvfb -displayfd).
+    Child(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
+          int extraFd = -1) {
+        int in[2], out[2], err[2];
+        if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC))
+            throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+        if (extraFd >= 0) posix_spawn_file_actions_adddup2(&fa, extraFd, 3);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        int rc = posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(in[0]);
+        ::close(out[1]);
+        ::close(err[1]);
+        in_ = in[1];
+        out_ = out[0];
+        err_ = err[0];
+        if (rc != 0) {
+            pid_ = -1;
+            throw std::runtime_error("cannot start " + program + ": " + std::strerror(rc));
+        }
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        for (int fd : {in_, out_, err_})
+            if (fd >= 0) ::close(fd);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // Asks the child to end (SIGTERM) and reaps it like finish().
+    Result terminate() {
+        if (pid_ > 0) ::kill(pid_, SIGTERM);
+        return finish();
+    }
+
+    void send(const std::string& text) {
+        size_t done = 0;
+        while (done < text.size()) {
+            ssize_t n = ::write(in_, text.data() + done, text.size() - done);
+            if (n <= 0) return;  // the child has gone; what it said tells the test why
+            done += static_cast<size_t>(n);
+        }
+    }
+    void closeInput() {
+        if (in_ >= 0) ::close(in_);
+        in_ = -1;
+    }
+
+    // The next line on stdout, or nothing when the child closed it or the deadline passed.
+    std::optional<std::string> readLine() {
+        auto end = Clock::now() + kDeadline;
+        for (;;) {
+            if (auto nl = outBuf_.find('\n'); nl != std::string::npos) {
+                std::string line = outBuf_.substr(0, nl);
+                outBuf_.erase(0, nl + 1);
+                return line;
+            }
+            if (out_ < 0 || !pump(end)) return std::nullopt;
+        }
+    }
+
+    // Closes stdin, reads both outputs to their end and reaps the child (killing it at the
+    // deadline).
+    Result finish() {
+        closeInput();
+        auto end = Clock::now() + kDeadline;
+        Result r;
+        while (out_ >= 0 || err_ >= 0) {
+            if (!pump(end)) {
+                r.timedOut = true;
+                ::kill(pid_, SIGKILL);
+                break;
+            }
+        }
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        if (WIFEXITED(status) && !r.timedOut) r.exitCode = WEXITSTATUS(status);
+        r.out = std::move(outBuf_);
+        r.err = std::move(errBuf_);
+        return r;
+    }
+
+private:
+    // Waits for output on either pipe and appends it. False at the deadline.
+    bool pump(Clock::time_point end) {
+        pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) return false;
+        int n = ::poll(fds, 2, static_cast<int>(left));
+        if (n <= 0) return n < 0 && errno == EINTR;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buf[4096];
+            ssize_t got = ::read(fds[i].fd, buf, sizeof buf);
+            int& fd = i == 0 ? out_ : err_;
+            if (got <= 0) {
+                ::close(fd);
+                fd = -1;
+            } else {
+                (i == 0 ? outBuf_ : errBuf_).append(buf, static_cast<size_t>(got));
+            }
+        }
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1, err_ = -1;
+    std::string outBuf_, errBuf_;
+};
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) out.push_back(text.substr(at, nl - at));
+    if (at < text.size()) out.push_back(text.substr(at));
+    return out;
+}
+
+// A scene of the tests' own: a dark background, a red block in the top-left quarter of the
+// logical screen and a label, so a drawn frame can be checked pixel by pixel.
+const char* kScene = R"J({
+  "nodes": [ { "name": "Canvas", "children": [
+      { "name": "Background", "image": { "color": [10, 20, 60, 255] } },
+      { "name": "Block", "box": [0, 0, 540, 960], "image": { "color": [220, 30, 30, 255] } },
+      { "name": "Title", "box": [0, 1200, 1080, 200], "text": { "text": "Çığ İstanbul", "size": 90 } },
+      { "name": "Ok", "box": [300, 1500, 480, 160], "image": {}, "button": {} } ] } ]
+})J";
+
+class ProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::signal(SIGPIPE, SIG_IGN);  // a child that dies early must fail the test, not kill it
+        data_ = makeTempDir("zv-proc-data");
+        assets_ = makeTempDir("zv-proc-assets");
+        fs::create_directories(assets_ / "fonts");
+        for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+            fs::copy_file(fs::path(ZV_ASSETS_DIR) / "fonts" / f, assets_ / "fonts" / f);
+        writeFile(assets_ / "scenes" / "bootstrap.json", kScene);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(data_, ec);
+        fs::remove_all(assets_, ec);
+    }
+
+    // Environment for a headless child: no display, silent audio.
+    static std::vector<std::string> headlessEnv() {
+        return environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {{"SDL_AUDIODRIVER", "dummy"}});
+    }
+    std::vector<std::string> headlessArgs() const {
+        return {"--headless", "--stdio", "--data-dir", data_.string(), "--assets", assets_.string(), "--lang", "en"};
+    }
+    std::unique_ptr<Child> startHeadless() { return std::make_unique<Child>(ZV_BINARY, headlessArgs(), headlessEnv()); }
+
+    // Runs a headless game on SCRIPT and returns each answer parsed.
+    std::vector<json> script(const std::string& text, Child::Result* result = nullptr) {
+        auto child = startHeadless();
+        child->send(text);
+        Child::Result r = child->finish();
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::vector<json> out;
+        for (auto& l : lines(r.out)) out.push_back(json::parse(l));
+        if (result) *result = std::move(r);
+        return out;
+    }
+
+    fs::path data_, assets_;
+};
+
+TEST_F(ProcessTest, BadCommandLinesGetUsageAndExitCodeTwo) {
+    struct Case { std::vector<std::string> args; const char* named; };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--headless", "--stdio", "--data-dir"}, "--data-dir"},
+        {{"--headless", "--stdio", "--seed", "twelve"}, "--seed"},
+        {{"--headless", "--stdio", "--dt", "0"}, "--dt"},
+        {{"--headless", "--stdio", "--exit-after", "1"}, "--exit-after"},
+        {{"--stdio"}, "--stdio"},
+    };
+    for (const Case& c : cases) {
+        Child child(ZV_BINARY, c.args, headlessEnv());
+        auto r = child.finish();
+        std::string what = c.args.back();
+        EXPECT_EQ(r.exitCode, 2) << what;
+        EXPECT_NE(r.err.find("usage: zentrovan"), std::string::npos) << what << ": " << r.err;
+        EXPECT_NE(lines(r.err).at(0).find(c.named), std::string::npos) << "first line names the option: " << r.err;
+        EXPECT_EQ(r.out, "") << what;
+    }
+}
+
+TEST_F(ProcessTest, WindowWithoutDisplaySaysSoInOneLinePointingToHeadless) {
+    auto env = environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {{"SDL_AUDIODRIVER", "dummy"}});
+    Child child(ZV_BINARY, {"--data-dir", data_.string(), "--assets", assets_.string()}, env);
+    auto r = child.finish();
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_FALSE(r.timedOut);
+    auto said = lines(r.err);
+    ASSERT_EQ(said.size(), 1u) << r.err;
+    EXPECT_NE(said[0].find("--headless"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("display"), std::string::npos) << said[0];
+}
+
+TEST_F(ProcessTest, MissingAssetFolderOrFontIsOneClearLine) {
+    fs::path noFonts = makeTempDir("zv-proc-nofonts");
+    writeFile(noFonts / "scenes" / "bootstrap.json", kScene);
+    struct Case { std::string dir; std::string named; };
+    const Case cases[] = {{"/nonexistent", "/nonexistent"},
+                          {noFonts.string(), (noFonts / "fonts" / "DejaVuSans.ttf").string()}};
+    for (const Case& c : cases) {
+        Child child(ZV_BINARY, {"--headless", "--stdio", "--data-dir", data_.string(), "--assets", c.dir}, headlessEnv());
+        auto r = child.finish();
+        EXPECT_NE(r.exitCode, 0) << c.dir;
+        EXPECT_FALSE(r.timedOut);
+        auto said = lines(r.err);
+        ASSERT_EQ(said.size(), 1u) << r.err;
+        EXPECT_NE(said[0].find(c.named), std::string::npos) << said[0];
+        EXPECT_EQ(r.out, "");
+    }
+    std::error_code ec;
+    fs::remove_all(noFonts, ec);
+}
+
+TEST_F(ProcessTest, BrokenSceneFileStopsTheStartNamingFileNodeAndProblem) {
+    struct Case { const char* json; const char* node; const char* problem; };
+    const Case cases[] = {
+        {R"J({"nodes": [ {"name": "Canvas", "children": [ {"name": "Ok",, } ]} ]})J", nullptr, "syntax error"},
+        {R"J({"nodes": [ {"name": "Canvas", "children": [ {"name": "Ok", "button": {"onClick": "Ghost.Hit(1)"}} ]} ]})J",
+         "Canvas/Ok", "unknown binding 'Ghost.Hit(1)'"},
+        {R"J({"nodes": [ {"name": "Canvas", "children": [ {"name": "Ok", "glow": true} ]} ]})J", "Canvas/Ok",
+         "unknown node property 'glow'"},
+    };
+    const std::string file = (assets_ / "scenes" / "bootstrap.json").string();
+    for (const Case& c : cases) {
+        writeFile(assets_ / "scenes" / "bootstrap.json", c.json);
+        auto child = startHeadless();
+        child->send("scene\n");
+        auto r = child->finish();
+        EXPECT_NE(r.exitCode, 0) << c.problem;
+        EXPECT_EQ(r.out, "") << "refused before answering any command";
+        auto said = lines(r.err);
+        ASSERT_EQ(said.size(), 1u) << r.err;
+        EXPECT_NE(said[0].find(file), std::string::npos) << said[0];
+        if (c.node) {
+            EXPECT_NE(said[0].find(std::string(": ") + c.node + ": "), std::string::npos) << said[0];
+        }
+        EXPECT_NE(said[0].find(c.problem), std::string::npos) << said[0];
+    }
+}
+
+TEST_F(ProcessTest, StdioAnswersEachLineAsItComesAndOutlivesBadCommands) {
+    auto child = startHeadless();
+    // One answer per command, each before the next command is sent: the driver flushes.
+    struct Step { const char* line; bool ok; const char* key; };
+    const Step steps[] = {
+        {"scene", true, "scene"},    {"fly away", false, "error"},      {"wait soon", false, "error"},
+        {"press Nowhere", false, "error"}, {"frames 3", true, "frames"}, {"press Canvas/Ok", true, "reached"},
+        {"dump Canvas/Title", true, "node"},
+    };
+    for (const Step& s : steps) {
+        child->send(std::string(s.line) + "\n");
+        auto line = child->readLine();
+        ASSERT_TRUE(line) << "no answer to " << s.line;
+        json j = json::parse(*line);
+        EXPECT_EQ(j["ok"], s.ok) << s.line << " -> " << *line;
+        EXPECT_TRUE(j.contains(s.key)) << s.line << " -> " << *line;
+        if (!s.ok) {
+            EXPECT_FALSE(j["error"].get<std::string>().empty()) << s.line;
+        }
+    }
+    child->send("dump Canvas/Title\n");
+    auto title = json::parse(child->readLine().value_or("{}"));
+    EXPECT_EQ(title["node"]["text"], "Çığ İstanbul");
+    child->send("quit\nscene\n");  // nothing after quit is read
+    auto quit = json::parse(child->readLine().value_or("{}"));
+    EXPECT_EQ(quit["ok"], true);
+    auto r = child->finish();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "") << "headless, the log goes to its file and the log command";
+}
+
+TEST_F(ProcessTest, SetprefTextKeepsSpacesAndTurkishLetters) {
+    auto answers = script(
+        "setpref nick_alındı text Ayşe  Nur Çığ İ ı\n"
+        "setpref nick_alindi int 255\n"
+        "setpref motto text kısa   ve \"tırnaklı\" söz\n"
+        "prefs\nquit\n");
+    ASSERT_EQ(answers.size(), 5u);
+    for (auto& a : answers) EXPECT_EQ(a["ok"], true) << a.dump();
+    json p = answers[3]["prefs"];
+    EXPECT_EQ(p["nick_alındı"], "Ayşe  Nur Çığ İ ı");
+    EXPECT_EQ(p["nick_alindi"], 255);
+    EXPECT_EQ(p["motto"], "kısa   ve \"tırnaklı\" söz");
+    EXPECT_EQ(p.size(), 3u);
+}
+
+TEST_F(ProcessTest, ProfileStoreSurvivesARestart) {
+    script("setpref money int 1500\nsetpref nick text Gülşen Öztürk\nquit\n");
+    EXPECT_TRUE(fs::exists(data_ / "profile.db"));
+    auto second = script("setpref money int 2500\nprefs\nquit\n");
+    ASSERT_EQ(second.size(), 3u);
+    EXPECT_EQ(second[1]["prefs"]["nick"], "Gülşen Öztürk");
+    EXPECT_EQ(second[1]["prefs"]["money"], 2500);
+    // A third start sees the second one's write, not the first one's.
+    auto third = script("prefs\nquit\n");
+    ASSERT_EQ(third.size(), 2u);
+    EXPECT_EQ(third[0]["prefs"], (json{{"money", 2500}, {"nick", "Gülşen Öztürk"}}));
+}
+
+TEST_F(ProcessTest, HeadlessScreenshotDrawsTheSceneWithoutADisplay) {
+    fs::path png = data_ / "shot.png";
+    auto answers = script("screenshot " + png.string() + "\nquit\n");
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0]["ok"], true) << answers[0].dump();
+    SDL_Surface* s = IMG_Load(png.c_str());
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    EXPECT_EQ(s->w, 540);
+    EXPECT_EQ(s->h, 960);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(ProcessTest, PackagedGameStartsHeadlessWithAssetsBesideTheBinary) {
+    // No --assets: the binary finds build/assets beside itself.
+    Child child(ZV_BINARY, {"--headless", "--stdio", "--data-dir", data_.string(), "--lang", "tr"}, headlessEnv());
+    child.send("scene\nframes 2\nquit\n");
+    auto r = child.finish();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    auto said = lines(r.out);
+    ASSERT_EQ(said.size(), 3u) << r.out;
+    EXPECT_EQ(json::parse(said[0])["scene"], "bootstrap");
+    for (auto& l : said) EXPECT_EQ(json::parse(l)["ok"], true) << l;
+}
+
+// The first Xvfb on PATH, or nothing.
+std::optional<std::string> findXvfb() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t at = 0;
+    for (;;) {
+        size_t colon = dirs.find(':', at);
+        fs::path candidate = fs::path(dirs.substr(at, colon - at)) / "Xvfb";
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+        if (colon == std::string::npos) return std::nullopt;
+        at = colon + 1;
+    }
+}
+
+// An X server of our own on a free display, told to us through -displayfd once it is ready.
+class Xvfb {
+public:
+    explicit Xvfb(const std::string& binary) {
+        int fd[2];
+        if (pipe2(fd, O_CLOEXEC)) throw std::runtime_error("pipe failed");
+        server_ = std::make_unique<Child>(
+            binary, std::vector<std::string>{"-displayfd", "3", "-screen", "0", "720x1280x24", "-nolisten", "tcp"},
+            environment({}, {}), fd[1]);
+        ::close(fd[1]);
+        std::string number;
+        auto end = Clock::now() + kDeadline;
+        while (number.find('\n') == std::string::npos && Clock::now() < end) {
+            pollfd p{fd[0], POLLIN, 0};
+            if (::poll(&p, 1, 200) <= 0) continue;
+            char buf[32];
+            ssize_t n = ::read(fd[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, static_cast<size_t>(n));
+        }
+        ::close(fd[0]);
+        if (number.find('\n') != std::string::npos) display_ = ":" + number.substr(0, number.find('\n'));
+    }
+    const std::string& display() const { return display_; }
+    ~Xvfb() { server_->terminate(); }  // a clean exit removes its lock file and socket
+    std::string serverOutput() { return server_->terminate().err; }
+
+private:
+    std::unique_ptr<Child> server_;
+    std::string display_;
+};
+
+Uint32 pixel(SDL_Surface* s, int x, int y) {
+    return *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4);
+}
+
+TEST_F(ProcessTest, WindowUnderXvfbDrawsTheSceneAndExitsByItself) {
+    auto binary = findXvfb();
+    if (!binary) GTEST_SKIP() << "no Xvfb on PATH (Debian package xvfb); the window is not tested";
+    Xvfb x(*binary);
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start: " << x.serverOutput();
+    fs::path png = data_ / "window.png";
+    auto env = environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}});
+    Child game(ZV_BINARY, {"--data-dir", data_.string(), "--assets", assets_.string(), "--lang", "en",
+                           "--exit-after", "1.5", "--screenshot", png.string()},
+               env);
+    auto r = game.finish();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 540);
+    EXPECT_EQ(s->h, 960);
+    // Logical 1080 x 1920 is drawn at half size: the red block fills the top-left quarter and
+    // the background shows beside and below it.
+    auto rgb = [&](int x, int y) {
+        Uint8 cr, cg, cb;
+        SDL_GetRGB(pixel(s, x, y), s->format, &cr, &cg, &cb);
+        return std::vector<int>{cr, cg, cb};
+    };
+    EXPECT_EQ(rgb(100, 100), (std::vector<int>{220, 30, 30}));
+    EXPECT_EQ(rgb(400, 100), (std::vector<int>{10, 20, 60}));
+    EXPECT_EQ(rgb(100, 900), (std::vector<int>{10, 20, 60}));
+    // The label (white on the background) lit some pixels in its band.
+    int lit = 0;
+    for (int y = 600; y < 700; ++y)
+        for (int px = 0; px < 540; ++px) lit += rgb(px, y)[0] > 200;
+    EXPECT_GT(lit, 100);
+    SDL_FreeSurface(s);
+}
+
+}  // namespace
+}  // namespace zv::test
