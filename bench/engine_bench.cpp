@@ -1,0 +1,256 @@
+// Engine costs: one frame of a large scene that only waits, drawing a frame of unchanged labels,
+// and a whole headless process from start to its first drawn frame.
+//
+// This file replaces the global operator new and delete of the benchmark binary with ones that
+// count calls (one relaxed atomic add each), so a benchmark can report how many allocations its
+// loop made per iteration.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/App.h"
+#include "platform/Codecs.h"
+#include "platform/Component.h"
+#include "platform/Renderer.h"
+#include "platform/Scene.h"
+#include "platform/Task.h"
+
+namespace {
+std::atomic<std::uint64_t> gAllocations{0};
+}  // namespace
+
+// GCC sees malloc inside new and free inside delete and warns of a mismatch that is not one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+fs::path makeTempDir(const std::string& prefix) {
+    std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary folder");
+    return tmpl;
+}
+
+// A temporary asset folder (the fonts and one scene) and data folder.
+struct TempGame {
+    fs::path assets = makeTempDir("zv-bench-assets");
+    fs::path data = makeTempDir("zv-bench-data");
+    TempGame(const std::string& scene, const json& doc) {
+        fs::create_directories(assets / "fonts");
+        fs::create_directories(assets / "scenes");
+        for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+            fs::copy_file(fs::path(ZV_ASSETS_DIR) / "fonts" / f, assets / "fonts" / f);
+        std::ofstream(assets / "scenes" / (scene + ".json")) << doc.dump();
+    }
+    ~TempGame() {
+        std::error_code ec;
+        fs::remove_all(assets, ec);
+        fs::remove_all(data, ec);
+    }
+    std::unique_ptr<zv::App> start(const std::string& scene) const {
+        zv::AppOptions o;
+        o.headless = true;
+        o.dataDir = data;
+        o.assetsDir = assets;
+        o.lang = "en";
+        o.seed = 1;
+        o.scene = scene;
+        o.echoLog = false;
+        return std::make_unique<zv::App>(o);
+    }
+};
+
+// A component that starts one task waiting far beyond any benchmark's game time, and does a
+// little work per frame as game components do.
+class BenchWaiter : public zv::Component {
+public:
+    static void describe(zv::Describe<BenchWaiter>& d) {
+        d.field("label", &BenchWaiter::label);
+        d.state("frames", &BenchWaiter::frames);
+    }
+    void Start() override { start(Wait()); }
+    void Update() override { ++frames; }
+    zv::Task Wait() {
+        co_await zv::seconds(1e7);
+        ++frames;
+    }
+    zv::Node* label = nullptr;
+    int frames = 0;
+};
+
+// 50 panels of 40 nodes each (2,000 nodes): a panel with 4 labels, a logic node carrying a
+// waiting component, and a grid of 33 image cells. 200 labels and 50 tasks in all. (The inner
+// repeats use no placeholder: the outer repeat fills {n} in its whole subtree first.)
+json waitingScene() {
+    json cells = json::array();
+    cells.push_back({{"name", "Cell"}, {"repeat", 33}, {"box", {0, 0, 20, 20}}, {"image", {{"color", {1, 2, 3, 255}}}}});
+    json children = json::array();
+    children.push_back({{"name", "Label"}, {"repeat", 4}, {"box", {0, 0, 200, 40}}, {"text", {{"text", "label"}}}});
+    children.push_back({{"name", "Logic"}, {"components", {{{"type", "BenchWaiter"}, {"fields", {{"label", "Panel{n}/#0"}}}}}}});
+    children.push_back({{"name", "Grid"}, {"children", cells}});
+    json panel = {{"name", "Panel{n}"}, {"repeat", 50}, {"image", json::object()}, {"children", children}};
+    return {{"nodes", json::array({panel})}};
+}
+
+json labelScene() {
+    json rows = json::array();
+    rows.push_back({{"name", "L{i}"}, {"repeat", 200}, {"box", {0, 0, 1080, 9}},
+                    {"text", {{"text", "label {i} · çığ"}, {"size", 8}}}});
+    return {{"nodes", json::array({{{"name", "Canvas"}, {"children", rows}}})}};
+}
+
+size_t nodeCount(const zv::Scene& s) {
+    size_t n = 0;
+    s.forEachNode([&](zv::Node&) { ++n; });
+    return n;
+}
+
+void BM_EngineFrameWaitingScene(benchmark::State& state) {
+    zv::registerComponent<BenchWaiter>("BenchWaiter");
+    TempGame game("waiting", waitingScene());
+    auto app = game.start("waiting");
+    zv::Engine& engine = app->engine();
+    engine.drawEachFrame = false;
+    for (int i = 0; i < 3; ++i) engine.frame(1.0 / 60);  // start, first waits, warm caches
+    zv::Scene& scene = *engine.scene();
+    if (nodeCount(scene) != 2000 || scene.tasks().size() != 50) {
+        state.SkipWithError("the scene is not 2,000 nodes with 50 tasks");
+        return;
+    }
+    std::uint64_t before = gAllocations.load();
+    for (auto _ : state) engine.frame(1.0 / 60);
+    std::uint64_t allocations = gAllocations.load() - before;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["tasks"] = static_cast<double>(scene.tasks().size());
+    state.counters["nodes"] = static_cast<double>(nodeCount(scene));
+}
+BENCHMARK(BM_EngineFrameWaitingScene)->Unit(benchmark::kMicrosecond);
+
+void BM_EngineDrawUnchangedLabels(benchmark::State& state) {
+    TempGame game("labels", labelScene());
+    auto app = game.start("labels");
+    zv::Renderer& r = app->offscreen();  // software, 540 x 960
+    zv::Scene& scene = app->scene();
+    r.draw(scene);
+    const std::uint64_t first = r.stats().textRasters;
+    std::uint64_t before = gAllocations.load();
+    for (auto _ : state) r.draw(scene);
+    state.counters["text_rasters_first_frame"] = static_cast<double>(first);
+    state.counters["text_rasters_after_first"] = static_cast<double>(r.stats().textRasters - first);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_EngineDrawUnchangedLabels)->Unit(benchmark::kMicrosecond);
+
+// Runs the binary once: headless on a small scene, one screenshot, quit. Returns the seconds to
+// the screenshot's answer (the first drawn frame) and to the process's exit, or an error.
+struct ProcessRun {
+    double firstFrame = 0, exit = 0;
+    std::string error;
+};
+
+ProcessRun runOnce(const fs::path& assets, const fs::path& data) {
+    using Clock = std::chrono::steady_clock;
+    ProcessRun run;
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) return {0, 0, "pipe failed"};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    std::vector<std::string> args{ZV_BINARY, "--headless", "--stdio", "--scene", "small", "--assets", assets.string(),
+                                  "--data-dir", data.string(), "--lang", "en"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string shot = (data / "first.png").string();
+    auto t0 = Clock::now();
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, ZV_BINARY, &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(in[0]);
+    ::close(out[1]);
+    if (rc != 0) {
+        ::close(in[1]);
+        ::close(out[0]);
+        return {0, 0, "cannot start " ZV_BINARY};
+    }
+    std::string script = "screenshot " + shot + "\nquit\n";
+    ssize_t wrote = ::write(in[1], script.data(), script.size());
+    ::close(in[1]);
+    std::string got;
+    char buf[1024];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) {
+        if (got.find('\n') == std::string::npos && std::string_view(buf, static_cast<size_t>(n)).find('\n') != std::string_view::npos)
+            run.firstFrame = std::chrono::duration<double>(Clock::now() - t0).count();
+        got.append(buf, static_cast<size_t>(n));
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.exit = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (wrote != static_cast<ssize_t>(script.size()) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        run.error = "the game did not run to its end";
+    else if (got.find("\"ok\":false") != std::string::npos || !fs::exists(shot))
+        run.error = "the screenshot failed: " + got;
+    return run;
+}
+
+void BM_EngineProcessStartToFirstFrame(benchmark::State& state) {
+    json small = {{"nodes", json::array({{{"name", "Canvas"}, {"children", json::array({
+        {{"name", "Background"}, {"image", {{"color", {12, 16, 48, 255}}}}},
+        {{"name", "Title"}, {"box", {90, 700, 900, 200}}, {"text", {{"text", "ZENTROVAN"}, {"size", 110}, {"bold", true}}}},
+        {{"name", "Subtitle"}, {"box", {90, 920, 900, 120}}, {"text", {{"text", "Bilgi yarışması · Quiz"}, {"size", 48}}}},
+        {{"name", "Start"}, {"box", {240, 1300, 600, 160}}, {"image", {{"color", {246, 190, 40, 255}}}}, {"button", json::object()}}})}}})}};
+    TempGame game("small", small);
+    double firstFrames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::path data = makeTempDir("zv-bench-run");  // a first launch: no profile yet
+        state.ResumeTiming();
+        ProcessRun run = runOnce(game.assets, data);
+        state.PauseTiming();
+        std::error_code ec;
+        fs::remove_all(data, ec);
+        state.ResumeTiming();
+        if (!run.error.empty()) {
+            state.SkipWithError(run.error.c_str());
+            break;
+        }
+        state.SetIterationTime(run.exit);
+        firstFrames += run.firstFrame;
+    }
+    if (state.iterations() > 0)
+        state.counters["to_first_frame_ms"] = 1000.0 * firstFrames / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_EngineProcessStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
