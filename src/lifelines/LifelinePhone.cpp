@@ -23,11 +23,17 @@ void say(Text* t, const std::string& s) {
     if (t) t->setText(s);
 }
 
-void usedLook(UIManager& ui, int upperBarChild, size_t spriteEntry) {
-    Node* b = ui.lozengoUp ? ui.lozengoUp->child(static_cast<size_t>(upperBarChild)) : nullptr;
-    if (!b) return;
-    if (b->image() && spriteEntry < ui.moneyTreeSprites.size()) b->image()->sprite = ui.moneyTreeSprites[spriteEntry];
-    if (b->button()) b->button()->interactable = false;
+// The opening of a call: the music pauses, the line rings, the money tree closes, the panel
+// opens on one of the six people, whose picture PICTURES/N shows. Returns the person's name.
+std::string beginCall(UIManager& ui, GameProcess& game, Node* panel, Image* picture, const std::string& pictures,
+                      const char* const (&names)[6]) {
+    game.PauseMusic();
+    game.PlaySoundByNumber(6);
+    ui.start(ui.CloseMoneyTreePanel());
+    if (panel) panel->SetActive(true);
+    int f = Random::range(1, 6);
+    if (picture) picture->sprite = Resources::sprite(pictures + std::to_string(f));
+    return names[f - 1];
 }
 }  // namespace
 
@@ -63,20 +69,14 @@ void LifelinePhone::Use() {
 
 void LifelinePhone::ApplyLifeline(int answer) {
     ui_->start(keepAlive(shared_from_this(), LifelinePhoneAnimation(letterOf(answer))));
-    usedLook(*ui_, 1, 8);
+    ui_->jokerUsedLook(1, 8);
 }
 
 Task LifelinePhone::LifelinePhoneAnimation(std::string answer) {
     UIManager& ui = *ui_;
     GameProcess& game = *GameProc;
     const bool english = ui.langwhich == 1;
-    game.PauseMusic();
-    game.PlaySoundByNumber(6);
-    ui.start(ui.CloseMoneyTreePanel());
-    if (ui.phonePanel) ui.phonePanel->SetActive(true);
-    int f = Random::range(1, 6);
-    arayan = english ? kFriendsEn[f - 1] : kFriendsTr[f - 1];
-    if (ui.PhoneImags) ui.PhoneImags->sprite = Resources::sprite("Knowers/" + std::to_string(f));
+    arayan = beginCall(ui, game, ui.phonePanel, ui.PhoneImags, "Knowers/", english ? kFriendsEn : kFriendsTr);
     say(ui.phoneDialogText, english ? "\t- Hello.I am " + arayan + ", have a nice day."
                                     : "\t- Merhaba. Ben " + arayan + ", İyi yarışmalar dilerim.");
     co_await seconds(1);
@@ -121,20 +121,14 @@ void LifelineExpert::Use() {
 
 void LifelineExpert::ApplyLifeline(int answer) {
     ui_->start(keepAlive(shared_from_this(), LifelinePhoneAnimation(letterOf(answer))));
-    usedLook(*ui_, 12, 12);
+    ui_->jokerUsedLook(12, 12);
 }
 
 Task LifelineExpert::LifelinePhoneAnimation(std::string answer) {
     UIManager& ui = *ui_;
     GameProcess& game = *GameProc;
     const bool english = ui.langwhich == 1;
-    game.PauseMusic();
-    game.PlaySoundByNumber(6);
-    ui.start(ui.CloseMoneyTreePanel());
-    if (ui.expertPanel) ui.expertPanel->SetActive(true);
-    int f = Random::range(1, 6);
-    arayan = english ? kExpertsEn[f - 1] : kExpertsTr[f - 1];
-    if (ui.PhoneImags2) ui.PhoneImags2->sprite = Resources::sprite("Experts/" + std::to_string(f));
+    arayan = beginCall(ui, game, ui.expertPanel, ui.PhoneImags2, "Experts/", english ? kExpertsEn : kExpertsTr);
     say(ui.expertDialogText, english ? "- Hello I am " + arayan + "." : "- Merhaba ben " + arayan + ".");
     if (ui.expertPanel && ui.expertPanel->child(1)) ui.expertPanel->child(1)->SetActive(true);
     co_await seconds(1);
