@@ -1,0 +1,663 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/Start.json, the game scene of one run. Run from anywhere:
+
+    python3 tools/scenes/make_start.py
+
+The game screen's code reaches many widgets by their position among a panel's children, so the
+order of every children list below carries meaning; the comments say which position is which.
+Boxes are [x, y, width, height] in the parent's space, on the portrait 1080 x 1920 screen.
+The Turkish texts live here; the game writes the English ones when it starts in English.
+The output is deterministic: running the script on unchanged code changes nothing.
+"""
+import json
+import os
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+OUT = os.path.join(ROOT, "assets", "scenes", "Start.json")
+
+# The joker buttons' presses and the joker panels' close controls are bound to the joker
+# handlers when this is True; while it is False they are laid out without a binding.
+BIND_JOKERS = True
+
+GOLD = [246, 162, 0, 255]  # the answer letters and the ordinary money tree rows
+GOLD_LIGHT = [255, 214, 107, 255]
+WHITE = [255, 255, 255, 255]
+INK = [10, 14, 46, 255]
+RED = [232, 49, 63, 255]
+GREEN = [94, 226, 122, 255]
+CYAN = [63, 216, 255, 255]
+DIM = [3, 5, 20, 222]  # the veil behind a modal panel; it also keeps presses off what lies below
+TIMER_GREEN = [70, 210, 55, 255]
+
+# ---------------------------------------------------------------------------------------------
+# Small builders
+
+
+def node(name, box=None, active=True, children=None, **widgets):
+    n = {"name": name}
+    if not active:
+        n["active"] = False
+    if box is not None:
+        n["box"] = box
+    n.update(widgets)
+    if children:
+        n["children"] = children
+    return n
+
+
+def text(t, size, color=WHITE, bold=False, align=None, valign=None, wrap=None, fit=None):
+    w = {"text": t, "size": size, "color": color}
+    if bold:
+        w["bold"] = True
+    if align:
+        w["align"] = align
+    if valign:
+        w["valign"] = valign
+    if wrap is not None:
+        w["wrap"] = wrap
+    if fit:
+        w["fit"] = fit
+    return w
+
+
+def image(sprite=None, color=None, raycast=None, **more):
+    w = {}
+    if sprite:
+        w["sprite"] = sprite
+    if color:
+        w["color"] = color
+    if raycast is not None:
+        w["raycast"] = raycast
+    w.update(more)
+    return w
+
+
+def label(name, box, t, size, color=WHITE, **kw):
+    return node(name, box, text=text(t, size, color, bold=True, wrap=False, fit=max(18, size * 3 // 5), **kw))
+
+
+def pill(name, box, kind, t, size, on_click=None, active=True, text_color=None, extra=None):
+    """A pill button (art/button_KIND.svg) with its label as child 0."""
+    color = text_color or (INK if kind == "gold" else WHITE)
+    button = {"onClick": on_click} if on_click else {}
+    kids = [label("Label", [14, 0, box[2] - 28, box[3]], t, size, color)]
+    if extra:
+        kids += extra
+    return node(name, box, active, kids, image=image(f"art/button_{kind}.svg"), button=button)
+
+
+def close_button(name, box, on_click=None, interactable=True):
+    button = {"onClick": on_click} if on_click else {}
+    if not interactable:
+        button["interactable"] = False
+    return node(name, box, image=image("art/close_x.svg"), button=button)
+
+
+def veil(name, children, active=False):
+    """A full-screen modal panel: the dim veil blocks every press below it."""
+    return node(name, None, active, children, image=image(color=DIM))
+
+
+def joker_bind(method):
+    return f"UIManager.{method}" if BIND_JOKERS else None
+
+
+def spare(index):
+    # Keeps the positions after it where the code expects them.
+    return node(f"Spare{index}")
+
+
+# ---------------------------------------------------------------------------------------------
+# The upper bar: player picture, back and buy-joker buttons, the eight jokers and the timer
+
+# Joker buttons by upper-bar child: (node name, available sprite entry, use-slot tag, handler).
+JOKERS = {
+    1: ("JokerPhone", 6, "joker1", "LifelinePhone"),
+    2: ("JokerAudience", 3, "joker0", "LifelineAudiense"),
+    3: ("Joker5050", 0, "joker2", "Lifeline5050"),
+    8: ("JokerDouble", 9, "joker3", "Lifelinex2"),
+    10: ("JokerChange", 17, "joker4", "LifelineChange"),
+    11: ("JokerMystery", 13, None, "LifelineQuestionMark"),
+    12: ("JokerExpert", 11, "joker5", "LifelineExpert"),
+    13: ("JokerEye", 15, "joker6", "LifelineGoz"),
+}
+# Left to right on screen: 50:50, audience, phone, double answer, change, mystery, expert, eye.
+JOKER_ROW = [3, 2, 1, 8, 10, 11, 12, 13]
+JOKER_SIZE, JOKER_GAP, JOKER_Y = 110, 18, 142
+JOKER_X0 = (1080 - (8 * JOKER_SIZE + 7 * JOKER_GAP)) // 2
+
+# Joker index order (jokerler) and use-slot order (jokers_images), as upper-bar children.
+JOKER_INDEX_CHILDREN = [3, 1, 2, 8, 10, 11, 12, 13]
+USE_SLOT_CHILDREN = [2, 1, 3, 8, 10, 12, 13]
+
+UP = "Canvas/lozengoUp"
+
+
+def joker_button(child):
+    name, entry, tag, handler = JOKERS[child]
+    col = JOKER_ROW.index(child)
+    box = [JOKER_X0 + col * (JOKER_SIZE + JOKER_GAP), JOKER_Y, JOKER_SIZE, JOKER_SIZE]
+    click = joker_bind(handler)
+    n = node(name, box, image=image(f"art/jokers/{entry:02d}.svg"), button={"onClick": click} if click else {})
+    if tag:
+        n = {"name": n["name"], "tag": tag, **{k: v for k, v in n.items() if k != "name"}}
+    return n
+
+
+def timer():
+    # The seconds left in a small plate over the notch of the bar, the shrinking bar below it.
+    return node("Timer", [0, 276, 1080, 190], children=[
+        node("Plate", [430, 0, 220, 104], image=image("art/question_panel.svg", raycast=False)),
+        node("Seconds", [430, 0, 220, 104], text=text("30", 72, WHITE, bold=True, wrap=False)),
+        node("BarBack", [90, 128, 900, 40], image=image("art/timer_bar_back.svg", raycast=False)),
+        node("BarFill", [90, 128, 900, 40],
+             image=image("art/timer_bar_fill.svg", TIMER_GREEN, raycast=False, fillMethod="horizontal")),
+    ])
+
+
+def upper_bar():
+    kids = [None] * 18
+    kids[0] = node("Bar", [0, 0, 1080, 300], image=image("art/top_bar.svg"))
+    for child in JOKERS:
+        kids[child] = joker_button(child)
+    kids[4] = pill("Back", [24, 30, 200, 88], "blue", "GERİ", 38, "UIManager.Back")
+    kids[5] = timer()
+    for i in (6, 7, 9):
+        kids[i] = spare(i)
+    kids[14] = pill("BuyJoker", [812, 30, 244, 88], "gold", "JOKER AL", 34)
+    # The player's picture: frame background, avatar, frame (set from the profile at start).
+    pic = [484, 16, 112, 112]
+    kids[15] = node("FrameBack", pic, image=image("art/frame_backs/0.svg", raycast=False))
+    kids[16] = node("Avatar", pic, image=image("art/avatars/00.svg", raycast=False))
+    kids[17] = node("Frame", pic, image=image("art/frames/0.svg", raycast=False))
+    return node("lozengoUp", [0, 0, 1080, 470], children=kids)
+
+
+# ---------------------------------------------------------------------------------------------
+# The question and its four answers
+
+LOZENGE_W, LOZENGE_H = 516, 120
+LOZENGE_BOXES = {1: [16, 1240], 2: [548, 1240], 3: [16, 1390], 4: [548, 1390]}
+QUESTION_BOX = [24, 940, 1032, 260]
+LP = "Canvas/lozengePanel"
+
+
+def lozenge(k):
+    left = k in (1, 3)
+    side = "left" if left else "right"
+    x, y = LOZENGE_BOXES[k]
+    letter_x, text_x = (48, 96) if left else (26, 72)
+    return node("ABCD"[k - 1], [x, y, LOZENGE_W, LOZENGE_H], children=[
+        # 0: letter label, 1: answer text (width 390, two lines at 34 or three at 26), 2: the control
+        node("Letter", [letter_x, 0, 60, LOZENGE_H],
+             text=text("ABCD"[k - 1] + ":", 36, GOLD, bold=True, align="left", wrap=False)),
+        node("Text", [text_x, 10, 390, 100], text=text("", 34, WHITE, wrap=True, fit=26)),
+        node("Control", [0, 0, LOZENGE_W, LOZENGE_H],
+             button={"onClick": f"UIManager.AnswerButton({k})", "tint": False},
+             onEnter=f"UIManager.HighLightAnswer({k})", onLeave=f"UIManager.UnhighLightAnswer({k})"),
+    ], image=image(f"art/lozenge_{side}_normal.svg"))
+
+
+def show_animation():
+    # The question drops in, then A, B, C and D slide in one after the other, then the
+    # walk-away button; at the end the answer timer may start.
+    tracks = [
+        {"path": "#2", "prop": "alpha", "keys": [[0, 0], [0.35, 1]]},
+        {"path": "#2", "prop": "y", "keys": [[0, 40], [0.35, 0]]},
+    ]
+    start = 0.45
+    for k in range(1, 5):
+        t0, t1 = round(start + (k - 1) * 0.3, 2), round(start + k * 0.3, 2)
+        dx = -80 if k in (1, 3) else 80
+        tracks.append({"path": f"#{k + 2}", "prop": "alpha", "keys": [[0, 0], [t0, 0], [t1, 1]]})
+        tracks.append({"path": f"#{k + 2}", "prop": "x", "keys": [[0, dx], [t0, dx], [t1, 0]]})
+    tracks.append({"path": "#1", "prop": "alpha", "keys": [[0, 0], [1.5, 0], [1.8, 1]]})
+    return {"default": "Show", "states": {"Show": {
+        "length": 1.8, "tracks": tracks,
+        "events": [{"time": 1.8, "call": "AnimationEventsManager.AllAnswersAreDisplayed"}]}}}
+
+
+def lozenge_panel():
+    return node("lozengePanel", None, False, [
+        # 0: the stage between the timer and the question
+        node("Stage", [135, 500, 810, 360], image=image("art/logo.svg", raycast=False)),
+        # 1: walk away with the money reached
+        pill("WalkAway", [330, 1556, 420, 116], "gold", "ÇEKİL", 46, "UIManager.money_taken"),
+        # 2: the question area; its child 0 is the question text (960 wide, three lines at 42)
+        node("Question", QUESTION_BOX, image=image("art/question_panel.svg"), children=[
+            node("Text", [36, 50, 960, 160], text=text("", 42, WHITE, wrap=True, fit=32)),
+        ]),
+        # 3 to 6: answers A to D
+        lozenge(1), lozenge(2), lozenge(3), lozenge(4),
+    ], animator=show_animation(), components=[{"type": "AnimationEventsManager"}])
+
+
+# ---------------------------------------------------------------------------------------------
+# The money tree
+
+PRIZES = ["100", "200", "300", "500", "1 000", "2 000", "4 000", "8 000", "16 000", "32 000",
+          "64 000", "125 000", "250 000", "500 000", "1 000 000"]
+ROW_X, ROW_Y0, ROW_W, ROW_H, ROW_STEP = 135, 150, 700, 72, 78
+
+
+def money_row(question):
+    safe = question in (5, 10, 15)
+    colour = WHITE if safe else GOLD
+    y = ROW_Y0 + (15 - question) * ROW_STEP
+    art = "art/money_row_safe.svg" if safe else "art/money_row.svg"
+    return node(f"Row{question}", [ROW_X, y, ROW_W, ROW_H], image=image(art, raycast=False), children=[
+        # 0 and 1: the highlight of a reached row; 2: the prize; 3: the reached marker
+        node("Highlight", [0, 0, ROW_W, ROW_H], False, image=image("art/money_row_current.svg", raycast=False)),
+        node("Tile", [46, 16, 40, 40], False, image=image(color=GOLD_LIGHT, raycast=False)),
+        node("Prize", [110, 0, 550, ROW_H], text=text(PRIZES[question - 1] + " $", 40, colour, bold=True,
+                                                      align="right", wrap=False)),
+        node("Reached", [46, 16, 40, 40], False, text=text("✔", 30, INK, bold=True, wrap=False)),
+        node("Number", [-72, 0, 60, ROW_H], text=text(str(question), 34, WHITE if safe else GOLD_LIGHT,
+                                                      bold=True, align="right", wrap=False)),
+    ])
+
+
+def money_tree_panel():
+    icons = [node(f"Lifeline{n}", [225 + (n - 1) * 170, 22, 110, 110],
+                  image=image(f"art/jokers/{3 * (n - 1) + 1:02d}.svg", raycast=False)) for n in (1, 2, 3)]
+    rows = [money_row(q) for q in range(15, 0, -1)]  # children 3 to 17, top prize first
+    # Opening fades the tree in and takes the amber bar off the rows climbed before, whose
+    # prize texts are gold or white again; the row just won gets its bar and black text a
+    # second later, and the climbed rows keep their tile and tick.
+    opening = [{"path": "", "prop": "alpha", "keys": [[0, 0], [0.25, 1]]}]
+    opening += [{"path": f"Row{q}/#0", "prop": "active", "keys": [[0, 0]]} for q in range(15, 0, -1)]
+    fade = {"default": "Open", "states": {
+        "Open": {"length": 0.25, "tracks": opening},
+        "MoneyTreeClose": {"length": 0.25, "tracks": [{"path": "", "prop": "alpha", "keys": [[0, 1], [0.25, 0]]}]},
+    }}
+    return node("moneyTreePanel", [90, 380, 900, 1350], False, icons + rows,
+                image=image("art/panel.svg"), animator=fade)
+
+
+# ---------------------------------------------------------------------------------------------
+# The current prize and the result view
+
+CP = "Canvas/currentPrizePanel"
+
+
+def profile_pictures(box, active=True):
+    return [node("FrameBack", box, active, image=image("art/frame_backs/0.svg", raycast=False)),
+            node("Avatar", box, active, image=image("art/avatars/00.svg", raycast=False)),
+            node("Frame", box, active, image=image("art/frames/0.svg", raycast=False))]
+
+
+def current_prize_panel():
+    pics = profile_pictures([412, 490, 256, 256], active=False)
+    kids = [
+        # 0: the result view's veil and card
+        node("Backdrop", None, False, [node("Card", [60, 240, 960, 1190], image=image("art/panel.svg"))],
+             image=image(color=DIM)),
+        # 1, 2: the prize banner and the prize text, shown after every won question too
+        node("Banner", [40, 150, 1000, 200], image=image("art/prize_banner.svg", raycast=False)),
+        node("Prize", [150, 150, 780, 200], text=text("0", 88, GOLD_LIGHT, bold=True, wrap=False, fit=48)),
+        # 3: the title, NICK TOPLAM KAZANÇ
+        node("Title", [100, 390, 880, 80], False, text=text("OYUNCU TOPLAM KAZANÇ", 46, WHITE, bold=True,
+                                                            wrap=False, fit=26)),
+        spare(4), spare(5), spare(6),
+        # 7: the reward text, coloured by the code
+        node("Reward", [100, 776, 880, 100], False, text=text("ÖDÜL $0", 64, GREEN, bold=True, wrap=False, fit=36)),
+        spare(8), spare(9), spare(10),
+        # 11: doubling after a wrong answer; 12: main menu; 13: doubling after a walk-away
+        pill("DoubleLost", [300, 910, 480, 130], "green", "x2 ÖDÜL", 48, active=False),
+        pill("Menu", [100, 1090, 420, 120], "blue", "ANA MENÜ", 42, "UIManager.Menu", active=False),
+        pill("DoubleTaken", [300, 910, 480, 130], "green", "x2 ÖDÜL", 48, active=False),
+        # 14, 15: shown by the doubling reward: the congratulation and the counting reward label
+        node("Congrats", [100, 776, 880, 100], False,
+             text=text("TEBRİKLER x2 KAZANDINIZ.", 46, GOLD_LIGHT, bold=True, wrap=False, fit=28)),
+        node("Counter", [100, 910, 880, 130], False, text=text("ÖDÜL: $0", 60, GOLD_LIGHT, bold=True, wrap=False, fit=34)),
+        # 16, 17, 18: frame background, avatar, frame
+        *pics,
+        # 19: play again
+        pill("Replay", [560, 1090, 420, 120], "gold", "TEKRAR OYNA", 40, "UIManager.Replay", active=False),
+        # 20: the question report group; its child 3 is the label
+        node("Report", [290, 1262, 500, 100], False, [
+            node("Control", [0, 0, 500, 100], image=image("art/button_blue.svg"), button={}),
+            node("Icon", [36, 0, 60, 100], text=text("⚑", 44, GOLD_LIGHT, wrap=False)),
+            spare(2),
+            node("Label", [96, 0, 380, 100], text=text("Hata Bildir!", 38, WHITE, bold=True, wrap=False, fit=24)),
+        ]),
+    ]
+    return node("currentPrizePanel", None, False, kids)
+
+
+# ---------------------------------------------------------------------------------------------
+# The joker panels, in the stage between the timer and the question
+
+JOKER_PANEL_BOX = [60, 455, 960, 470]
+BAR_CENTRES = [180, 380, 580, 780]
+BAR_Y, BAR_W, BAR_H = 124, 70, 256
+
+
+def audience_panel():
+    tracks = []
+    for k, c in enumerate(BAR_CENTRES):
+        tracks.append(node(f"Track{'ABCD'[k]}", [c - BAR_W // 2, BAR_Y, BAR_W, BAR_H],
+                           image=image("art/audience_bar.svg", [255, 255, 255, 46], raycast=False)))
+        tracks.append(node(f"Letter{'ABCD'[k]}", [c - 60, BAR_Y + BAR_H + 6, 120, 60],
+                           text=text("ABCD"[k], 40, GOLD, bold=True, wrap=False)))
+    kids = [
+        node("Icon", [24, 18, 84, 84], image=image("art/jokers/03.svg", raycast=False)),
+        close_button("Close", [866, 18, 76, 76], joker_bind("AudiencePanelClose")),
+        node("Tracks", None, children=tracks),
+    ]
+    # 3 to 6: the percentages of A to D; 7 to 10: their bars, filled from the bottom
+    kids += [node(f"Percent{'ABCD'[k]}", [c - 80, 62, 160, 56], text=text("0%", 38, WHITE, bold=True, wrap=False))
+             for k, c in enumerate(BAR_CENTRES)]
+    kids += [node(f"Bar{'ABCD'[k]}", [c - BAR_W // 2, BAR_Y, BAR_W, BAR_H],
+                  image=image("art/audience_bar.svg", raycast=False, fill=0, fillMethod="vertical"))
+             for k, c in enumerate(BAR_CENTRES)]
+    return node("audiencePanel", JOKER_PANEL_BOX, False, kids, image=image("art/panel_small.svg"))
+
+
+def ringing():
+    # The telephone rings until the friend answers.
+    return {"default": "Ring", "states": {"Ring": {"length": 1.0, "loop": True, "tracks": [
+        {"path": "", "prop": "alpha", "keys": [[0, 1], [0.5, 0.35], [1.0, 1]]}]}}}
+
+
+def phone_panel():
+    return node("phonePanel", JOKER_PANEL_BOX, False, [
+        # 0: hidden when the friend answers
+        node("Calling", [316, 360, 560, 90], text=text("☎  • • •", 50, GOLD_LIGHT, bold=True, wrap=False),
+             animator=ringing()),
+        # 1: the countdown, shown when the clock starts; its child 0 is the number
+        node("Countdown", [80, 304, 160, 80], False, [
+            node("Seconds", [0, 0, 160, 80], text=text("30", 50, WHITE, bold=True, wrap=False)),
+        ], image=image("art/question_panel.svg", raycast=False)),
+        node("Portrait", [40, 44, 240, 240], image=image("Knowers/1", raycast=False)),
+        # 3: the close control, pressable once the friend has answered
+        close_button("Close", [866, 18, 76, 76], joker_bind("LifelinePhoneClose"), interactable=False),
+        node("Speech", [316, 100, 600, 250], text=text("", 38, WHITE, align="left", valign="top", fit=26)),
+        node("Line", [298, 60, 3, 360], image=image(color=[246, 162, 0, 150], raycast=False)),
+    ], image=image("art/panel_small.svg"))
+
+
+def expert_panel():
+    return node("expertPanel", JOKER_PANEL_BOX, False, [
+        node("Icon", [118, 310, 84, 84], image=image("art/jokers/11.svg", raycast=False)),
+        # 1: the speech, shown after the greeting
+        node("Speech", [316, 100, 600, 320], False, [
+            node("Text", [0, 0, 600, 320], text=text("", 40, WHITE, align="left", valign="top", fit=26)),
+        ]),
+        node("Portrait", [40, 44, 240, 240], image=image("Experts/1", raycast=False)),
+        close_button("Close", [866, 18, 76, 76], joker_bind("LifelineExpertClose")),
+        node("Line", [298, 60, 3, 360], image=image(color=[246, 162, 0, 150], raycast=False)),
+    ], image=image("art/panel_small.svg"))
+
+
+# ---------------------------------------------------------------------------------------------
+# Buying a joker during a question, and its notice
+
+# Purchase buttons by position: joker, sprite entry, Turkish and English button names, price.
+PURCHASES = [
+    ("Phone", 6, "TELEFON", "PHONE", 1000),
+    ("5050", 0, "YARI YARIYA", "50:50", 5000),
+    ("Double", 9, "ÇİFT CEVAP", "DOUBLE ANSWER", 10000),
+    ("Change", 17, "SORU DEĞİŞİM", "QUESTION CHANGE", 50000),
+    ("Mystery", 13, "GİZEMLİ", "MYSTERIOUS", 100000),
+    ("Expert", 11, "UZMAN", "EXPERT", 300000),
+    ("Eye", 15, "KAHİN", "ORACLE", 500000),
+    ("Audience", 3, "SEYİRCİ", "AUDIENCE", 500),
+]
+
+
+def money(amount, english):
+    # $1.000 in Turkish, $1,000 in English
+    return "$" + f"{amount:,}".replace(",", "," if english else ".")
+
+
+def purchase_panel(name, title, english):
+    buttons = []
+    for i, (joker, entry, tr, en, price) in enumerate(PURCHASES):
+        x, y = 100 + (i % 2) * 460, 480 + (i // 2) * 190
+        buttons.append(node(f"Buy{joker}", [x, y, 420, 170], image=image("art/button_blue.svg"), button={},
+                            children=[
+                                node("Price", [150, 88, 250, 60], text=text(money(price, english), 38, GOLD_LIGHT, bold=True,
+                                                                           align="left", wrap=False, fit=24)),
+                                node("Icon", [22, 25, 120, 120], image=image(f"art/jokers/{entry:02d}.svg", raycast=False)),
+                                node("Name", [150, 24, 250, 64], text=text(en if english else tr, 32, WHITE, bold=True,
+                                                                          align="left", wrap=False, fit=20)),
+                            ]))
+    return veil(name, [
+        node("Card", [60, 300, 960, 980], image=image("art/panel.svg")),
+        node("Title", [100, 340, 880, 110], text=text(title, 64, GOLD_LIGHT, bold=True, wrap=False, fit=36)),
+        close_button("Close", [934, 262, 104, 104]),
+        node("Buttons", None, children=buttons),
+    ])
+
+
+def no_money_panel(name, english):
+    return veil(name, [
+        node("Card", [60, 660, 960, 600], image=image("art/panel_small.svg")),
+        node("Coin", [490, 700, 100, 100], text=text("$", 84, GOLD, bold=True, wrap=False)),
+        spare(2),
+        # 3: heading (the joker's name); 4: not enough money; 5: the amount needed; 6: bought
+        node("Heading", [100, 810, 880, 100], text=text("PHONE JOKER" if english else "TELEFON JOKER", 56, GOLD_LIGHT, bold=True, wrap=False, fit=30)),
+        node("NoMoney", [100, 930, 880, 90],
+             text=text("Not enough money!" if english else "Yeterli paranız yok!", 50, RED, bold=True, wrap=False, fit=30)),
+        node("Amount", [100, 1030, 880, 80],
+             text=text(("Required Amount : " if english else "Gereken miktar : ") + "$1.000", 44, WHITE, wrap=False, fit=28)),
+        node("Bought", [100, 950, 880, 120], False,
+             text=text("Purchase complete!" if english else "Satın alma tamamlandı!", 54, GREEN, bold=True, wrap=False, fit=30)),
+    ])
+
+
+# ---------------------------------------------------------------------------------------------
+# The time-out, second-chance and top-prize panels
+
+
+def time_end_panel():
+    return veil("timeEndPanel", [
+        # 0: the card with the heading and the more-time advert (hidden once the advert paid)
+        node("Card", [60, 600, 960, 820], image=image("art/panel.svg"), children=[
+            node("Plate", [370, 56, 220, 104], image=image("art/question_panel.svg", raycast=False)),
+            node("Zero", [370, 56, 220, 104], text=text("0", 72, RED, bold=True, wrap=False)),
+            node("Title", [40, 186, 880, 120], text=text("SÜRE DOLDU", 84, WHITE, bold=True, wrap=False, fit=44)),
+            pill("MoreTime", [230, 340, 500, 140], "green", "+30", 56,
+                 extra=[node("Play", [40, 0, 80, 140], text=text("▶", 50, WHITE, wrap=False))]),
+        ]),
+        # 1: main menu; 2: continue after the advert; 3: play again
+        pill("Menu", [100, 1250, 420, 120], "blue", "ANA MENÜ", 42, "UIManager.Menu"),
+        pill("Continue", [270, 940, 540, 140], "green", "DEVAM", 56, active=False),
+        pill("Replay", [560, 1250, 420, 120], "gold", "TEKRAR OYNA", 40, "UIManager.Replay"),
+    ])
+
+
+def pulse(length=1.4, to=1.06):
+    return {"default": "Pulse", "states": {"Pulse": {"length": length, "loop": True, "tracks": [
+        {"path": "", "prop": "scale", "keys": [[0, 1], [length / 2, to], [length, 1]]}]}}}
+
+
+def lost_ads_panel():
+    watch = pill("Watch", [270, 1040, 540, 150], "green", "KAZAN", 58,
+                 extra=[node("Play", [44, 0, 80, 150], text=text("▶", 54, WHITE, wrap=False))])
+    watch["animator"] = pulse()
+    return veil("panel_lostads", [
+        node("Card", [60, 540, 960, 800], image=image("art/panel.svg")),
+        node("Wrong", [100, 600, 880, 80], text=text("YANLIŞ CEVAP", 50, RED, bold=True, wrap=False, fit=30)),
+        node("Title", [100, 690, 880, 130], text=text("İKİNCİ ŞANS", 88, GOLD_LIGHT, bold=True, wrap=False, fit=48)),
+        node("Offer", [130, 846, 820, 150], text=text("1 şans daha kazanmak için reklam izle!", 46, WHITE, fit=30)),
+        watch,
+        # the refusal: the run ends with the guaranteed prize
+        close_button("Refuse", [930, 494, 110, 110], "GameProcess.after_lostads_lost"),
+    ])
+
+
+def million_win_panel():
+    top = 350  # the card's top edge; everything below follows it
+    title = node("Title", [100, top + 90, 880, 130],
+                 text=text("TEBRİKLER", 100, GOLD_LIGHT, bold=True, wrap=False, fit=56))
+    title["animator"] = pulse(1.6, 1.05)
+    return veil("millionWinPanel", [
+        node("Card", [60, top, 960, 1180], image=image("art/panel.svg"), children=[
+            node("Brand", [0, 28, 960, 60], text=text("ZENTROVAN", 36, GOLD, bold=True, wrap=False)),
+        ]),
+        title,
+        # 2: the player's nick
+        node("Nick", [100, top + 510, 880, 80], text=text("OYUNCU", 52, WHITE, bold=True, wrap=False, fit=30)),
+        # 3, 4: doubling advert and the prize, hidden by the doubling reward, which shows 6
+        pill("Double", [300, top + 774, 480, 130], "green", "x2 ÖDÜL", 48),
+        node("Amount", [100, top + 600, 880, 150], text=text("1 000 000 $", 100, GOLD, bold=True, wrap=False, fit=56)),
+        pill("Menu", [100, top + 950, 420, 120], "blue", "ANA MENÜ", 42, "UIManager.Menu"),
+        node("Congrats", [100, top + 600, 880, 150], False,
+             text=text("TEBRİKLER x2 KAZANDINIZ.", 52, GOLD_LIGHT, bold=True, wrap=False, fit=30)),
+        pill("Replay", [560, top + 950, 420, 120], "gold", "TEKRAR OYNA", 40, "UIManager.Replay"),
+        # 8, 9, 10: frame background, avatar, frame
+        *profile_pictures([412, top + 230, 256, 256]),
+    ])
+
+
+# ---------------------------------------------------------------------------------------------
+# The logic objects
+
+
+def clips():
+    return ["Sounds/main_theme", None, "Music/Classic/12 - Glarvendish - Questions 1-5", "Sounds/wrong",
+            "Sounds/correct", "Music/Classic/65 - Glarvendish - Question 15 Correct Answer",
+            "Music/Classic/68 - Glarvendish - Phone-a-Friend Dialing", "Music/Classic/69 - Glarvendish - Phone-a-Friend",
+            "Sounds/fifty", "Music/Classic/71 - Glarvendish - Ask the Audience", "Sounds/joker_answer",
+            "Sounds/start_sting", "Music/Classic/genel2", "Music/Classic/8arti"]
+
+
+def game_manager():
+    return node("GameManager", audio=[{"volume": 0.5}, {}, {}], components=[
+        {"type": "GameProcess", "fields": {
+            "UIman": "UIManager",
+            "answerButtons": [f"{LP}/{'ABCD'[k]}/Control" for k in range(4)],
+            "musicAudioSource": "GameManager:0",
+            "soundsAudioSource": "GameManager:1",
+            "classicModeAudio": clips(),
+        }},
+        {"type": "GameManager"},
+    ])
+
+
+def joker_path(child):
+    return f"{UP}/{JOKERS[child][0]}"
+
+
+def languages():
+    return [
+        f"{UP}/BuyJoker/Label",                     # 0 JOKER AL
+        f"{LP}/WalkAway/Label",                     # 1 ÇEKİL
+        f"{CP}/DoubleLost/Label",                   # 2 x2 ÖDÜL
+        f"{CP}/Menu/Label",                         # 3 ANA MENÜ
+        f"{CP}/Congrats",                           # 4 TEBRİKLER x2 KAZANDINIZ.
+        "Canvas/panel_lostads/Title",               # 5 İKİNCİ ŞANS
+        "Canvas/timeEndPanel/Menu/Label",           # 6 ANA MENÜ
+        "Canvas/timeEndPanel/Continue/Label",       # 7 DEVAM
+        f"{CP}/DoubleTaken/Label",                  # 8 x2 ÖDÜL
+        "Canvas/millionWinPanel/Menu/Label",        # 9 ANA MENÜ
+        "Canvas/millionWinPanel/Double/Label",      # 10 x2 ÖDÜL
+        "Canvas/millionWinPanel/Congrats",          # 11 TEBRİKLER x2 KAZANDINIZ.
+        "Canvas/millionWinPanel/Card/Brand",        # 12 ZENTROVAN
+        "Canvas/panel_lostads/Offer",               # 13 1 şans daha kazanmak için reklam izle!
+        "Canvas/panel_lostads/Wrong",               # 14 YANLIŞ CEVAP
+        "Canvas/panel_lostads/Watch/Label",         # 15 KAZAN
+        f"{UP}/Back/Label",                         # 16 GERİ
+        f"{CP}/Replay/Label",                       # 17 TEKRAR OYNA
+        "Canvas/millionWinPanel/Replay/Label",      # 18 TEKRAR OYNA
+        "Canvas/timeEndPanel/Replay/Label",         # 19 TEKRAR OYNA
+    ]
+
+
+def ui_manager():
+    lozenges = [f"art/lozenge_{side}_{look}.svg" for side in ("left", "right")
+                for look in ("normal", "highlight", "picked", "correct")]
+    buy = [f"Canvas/jokerSatPanel/Buttons/Buy{p[0]}" for p in PURCHASES]
+    buy_eng = [f"Canvas/jokerSatPanel_eng/Buttons/Buy{p[0]}" for p in PURCHASES]
+    return node("UIManager", components=[{"type": "UIManager", "fields": {
+        "PhoneImags": "Canvas/phonePanel/Portrait",
+        "PhoneImags2": "Canvas/expertPanel/Portrait",
+        "GameProc": "GameManager",
+        "lozengeSprites": lozenges,
+        "moneyTreeSprites": [f"art/jokers/{i:02d}.svg" for i in range(20)],
+        "lozengePanel": LP,
+        "currentPrizePanel": CP,
+        "moneyTreePanel": "Canvas/moneyTreePanel",
+        "millionWinPanel": "Canvas/millionWinPanel",
+        "phonePanel": "Canvas/phonePanel",
+        "audiencePanel": "Canvas/audiencePanel",
+        "expertPanel": "Canvas/expertPanel",
+        "jokerSatPanel": "Canvas/jokerSatPanel",
+        "jokerSatPanel_eng": "Canvas/jokerSatPanel_eng",
+        "panel_nomoney": "Canvas/panel_nomoney",
+        "panel_nomoney_eng": "Canvas/panel_nomoney_eng",
+        "panel_lostads": "Canvas/panel_lostads",
+        "phoneDialogText": "Canvas/phonePanel/Speech",
+        "expertDialogText": "Canvas/expertPanel/Speech/Text",
+        "genderSprites": [f"art/avatars/{i:02d}.svg" for i in range(26)],
+        "frameSprites": [f"art/frames/{i}.svg" for i in range(4)],
+        "frameBackSprites": [f"art/frame_backs/{i}.svg" for i in range(4)],
+        "moneyTreeAnimator": "Canvas/moneyTreePanel",
+        "lozengoUp": UP,
+        "timeEndPanel": "Canvas/timeEndPanel",
+        "loadingbar": f"{UP}/Timer/BarFill",
+        "txt_timer": f"{UP}/Timer/Seconds",
+        "jokerler": [joker_path(c) for c in JOKER_INDEX_CHILDREN],
+        "jokers_images": [joker_path(c) for c in USE_SLOT_CHILDREN],
+        "satin_als": buy,
+        "satin_als_eng": buy_eng,
+        "counter_text": f"{CP}/Counter",
+        "languages": languages(),
+    }}])
+
+
+def scene():
+    canvas = node("Canvas", children=[
+        node("Background", image=image("art/studio_background.svg")),
+        upper_bar(),
+        lozenge_panel(),
+        money_tree_panel(),
+        current_prize_panel(),
+        audience_panel(),
+        phone_panel(),
+        expert_panel(),
+        time_end_panel(),
+        lost_ads_panel(),
+        purchase_panel("jokerSatPanel", "JOKER SATIN AL", False),
+        purchase_panel("jokerSatPanel_eng", "BUY A JOKER", True),
+        no_money_panel("panel_nomoney", False),
+        no_money_panel("panel_nomoney_eng", True),
+        million_win_panel(),
+    ])
+    return {
+        "scene": "Start",
+        "comment": "One run of the quiz. Written by tools/scenes/make_start.py: edit the script, not this file. "
+                   "Child positions carry meaning for the game screen's code.",
+        "nodes": [canvas, game_manager(), ui_manager()],
+    }
+
+
+# ---------------------------------------------------------------------------------------------
+# Output: small lists and objects on one line, the tree indented
+
+
+def dump(value, indent=0, lead=0):
+    """LEAD is the width of what precedes the value on its line (indent and key)."""
+    flat = json.dumps(value, ensure_ascii=False)
+    if lead + len(flat) <= 140 or not isinstance(value, (dict, list)):
+        return flat
+    pad, inner = " " * indent, " " * (indent + 2)
+    if isinstance(value, list):
+        items = [inner + dump(v, indent + 2, indent + 2) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    items = []
+    for k, v in value.items():
+        key = json.dumps(k, ensure_ascii=False) + ": "
+        items.append(inner + key + dump(v, indent + 2, indent + 2 + len(key)))
+    return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+
+
+def main():
+    with open(OUT, "w", encoding="utf-8") as f:
+        f.write(dump(scene()) + "\n")
+
+
+if __name__ == "__main__":
+    main()
