@@ -5,6 +5,8 @@
 // count calls (one relaxed atomic add each), so a benchmark can report how many allocations its
 // loop made per iteration.
 #include <benchmark/benchmark.h>
+
+#include "ProcessRun.h"
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -170,60 +172,6 @@ void BM_EngineDrawUnchangedLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineDrawUnchangedLabels)->Unit(benchmark::kMicrosecond);
 
-// Runs the binary once: headless on a small scene, one screenshot, quit. Returns the seconds to
-// the screenshot's answer (the first drawn frame) and to the process's exit, or an error.
-struct ProcessRun {
-    double firstFrame = 0, exit = 0;
-    std::string error;
-};
-
-ProcessRun runOnce(const fs::path& assets, const fs::path& data) {
-    using Clock = std::chrono::steady_clock;
-    ProcessRun run;
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) return {0, 0, "pipe failed"};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    std::vector<std::string> args{ZV_BINARY, "--headless", "--stdio", "--scene", "small", "--assets", assets.string(),
-                                  "--data-dir", data.string(), "--lang", "en"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string shot = (data / "first.png").string();
-    auto t0 = Clock::now();
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, ZV_BINARY, &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(in[0]);
-    ::close(out[1]);
-    if (rc != 0) {
-        ::close(in[1]);
-        ::close(out[0]);
-        return {0, 0, "cannot start " ZV_BINARY};
-    }
-    std::string script = "screenshot " + shot + "\nquit\n";
-    ssize_t wrote = ::write(in[1], script.data(), script.size());
-    ::close(in[1]);
-    std::string got;
-    char buf[1024];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) {
-        if (got.find('\n') == std::string::npos && std::string_view(buf, static_cast<size_t>(n)).find('\n') != std::string_view::npos)
-            run.firstFrame = std::chrono::duration<double>(Clock::now() - t0).count();
-        got.append(buf, static_cast<size_t>(n));
-    }
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exit = std::chrono::duration<double>(Clock::now() - t0).count();
-    if (wrote != static_cast<ssize_t>(script.size()) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        run.error = "the game did not run to its end";
-    else if (got.find("\"ok\":false") != std::string::npos || !fs::exists(shot))
-        run.error = "the screenshot failed: " + got;
-    return run;
-}
-
 void BM_EngineProcessStartToFirstFrame(benchmark::State& state) {
     json small = {{"nodes", json::array({{{"name", "Canvas"}, {"children", json::array({
         {{"name", "Background"}, {"image", {{"color", {12, 16, 48, 255}}}}},
@@ -236,7 +184,7 @@ void BM_EngineProcessStartToFirstFrame(benchmark::State& state) {
         state.PauseTiming();
         fs::path data = makeTempDir("zv-bench-run");  // a first launch: no profile yet
         state.ResumeTiming();
-        ProcessRun run = runOnce(game.assets, data);
+        ProcessRun run = runGame(game.assets, data, "small", "screenshot " + (data / "first.png").string() + "\nquit\n");
         state.PauseTiming();
         std::error_code ec;
         fs::remove_all(data, ec);
@@ -246,7 +194,7 @@ void BM_EngineProcessStartToFirstFrame(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(run.exit);
-        firstFrames += run.firstFrame;
+        firstFrames += run.firstAnswer;
     }
     if (state.iterations() > 0)
         state.counters["to_first_frame_ms"] = 1000.0 * firstFrames / static_cast<double>(state.iterations());

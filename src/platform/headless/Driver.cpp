@@ -214,6 +214,11 @@ json Driver::run(const std::string& cmd, const std::string& rest) {
         if (!err.empty()) throw CommandError(err);
         return {{"file", rest}};
     }
+    if (cmd == "draw") {
+        // Draws a frame offscreen (what a screenshot shows) without writing a file.
+        app_.offscreen().draw(app_.scene());
+        return {{"textRasters", app_.offscreen().stats().textRasters}, {"spriteRasters", app_.offscreen().stats().spriteRasters}};
+    }
     if (cmd == "quit") { quit_ = true; return json::object(); }
     throw CommandError("unknown command '" + cmd + "'");
 }

@@ -1,0 +1,70 @@
+#pragma once
+// Runs the game binary once as a player would start it (headless, driven on stdin) and measures
+// it: the seconds to the first answer, to the exit, and the largest resident memory it reached.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
+
+struct ProcessRun {
+    double firstAnswer = 0, exit = 0;
+    long maxRssKiB = 0;
+    std::string output, error;
+};
+
+// SCRIPT is the driver's input (commands, one per line, ending with quit).
+inline ProcessRun runGame(const std::filesystem::path& assets, const std::filesystem::path& data,
+                          const std::string& scene, const std::string& script) {
+    using Clock = std::chrono::steady_clock;
+    ProcessRun run;
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) return {0, 0, 0, "", "pipe failed"};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    std::vector<std::string> args{ZV_BINARY, "--headless", "--stdio", "--scene", scene, "--assets", assets.string(),
+                                  "--data-dir", data.string(), "--lang", "en", "--seed", "1"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    auto t0 = Clock::now();
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, ZV_BINARY, &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(in[0]);
+    ::close(out[1]);
+    if (rc != 0) {
+        ::close(in[1]);
+        ::close(out[0]);
+        return {0, 0, 0, "", "cannot start " ZV_BINARY};
+    }
+    ssize_t wrote = ::write(in[1], script.data(), script.size());
+    ::close(in[1]);
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) {
+        if (run.output.find('\n') == std::string::npos && std::string_view(buf, static_cast<size_t>(n)).find('\n') != std::string_view::npos)
+            run.firstAnswer = std::chrono::duration<double>(Clock::now() - t0).count();
+        run.output.append(buf, static_cast<size_t>(n));
+    }
+    ::close(out[0]);
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    run.exit = std::chrono::duration<double>(Clock::now() - t0).count();
+    run.maxRssKiB = usage.ru_maxrss;
+    if (wrote != static_cast<ssize_t>(script.size()) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        run.error = "the game did not run to its end";
+    else if (run.output.find("\"ok\":false") != std::string::npos)
+        run.error = "a command failed: " + run.output;
+    return run;
+}
