@@ -7,6 +7,7 @@
 #include "platform/Codecs.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Time.h"
 #include "round/GameProcess.h"
 #include "round/UIManager.h"
 
@@ -73,13 +74,16 @@ Task UIManager::LifelineAudienceAnimaton(std::array<int, 4> result) {
     };
     for (int k = 0; k < 4; ++k)
         if (Image* b = bar(k)) b->fillAmount = 0;
+    // Steps are 0.04 s apart counted from the first one, so frames that end a wait late do not
+    // stretch the climb (at 60 frames a second each wait alone would last three frames).
+    const double begin = Time::time();
     for (int p = 0; p <= 100; ++p) {
         for (int k = 0; k < 4; ++k) {
             if (result[static_cast<size_t>(k)] < p) continue;
             if (Node* t = label(k); t && t->text()) t->text()->setText(std::to_string(p) + "%");
             if (Image* b = bar(k)) b->fillAmount = static_cast<float>(p) / 100.0f;
         }
-        co_await seconds(0.04);
+        co_await seconds(begin + (p + 1) * 0.04 - Time::time());
     }
     co_await seconds(0.2);
     canCloseAudiencePanel = true;

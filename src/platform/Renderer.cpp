@@ -245,11 +245,14 @@ void Renderer::drawText(Node& n, const SDL_FRect& dst, float alpha, float nodeSc
         for (;;) {
             f = font(t.bold(), size);
             if (!f) return;
+            // The font has no glyph for a tab: it stands for four spaces.
+            std::string content = t.text();
+            for (size_t tab; (tab = content.find('\t')) != std::string::npos;) content.replace(tab, 1, "    ");
             if (wrapWidth > 0) {
-                lines = wrapText(f, t.text(), wrapWidth);
+                lines = wrapText(f, content, wrapWidth);
             } else {
                 lines.clear();
-                std::string_view rest = t.text();
+                std::string_view rest = content;
                 for (size_t nl; (nl = rest.find('\n')) != std::string_view::npos; rest = rest.substr(nl + 1))
                     lines.emplace_back(rest.substr(0, nl));
                 lines.emplace_back(rest);

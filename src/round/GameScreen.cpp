@@ -243,14 +243,16 @@ void UIManager::SetFinalAnswer(int n) {
     }
 }
 
+// The highlight follows the pointer only while a pick can be made: once an answer is picked,
+// a pointer leaving it must not take away its picked look during the suspense.
 void UIManager::HighLightAnswer(int n) {
-    if (n < 1 || n > 4) return;
+    if (n < 1 || n > 4 || (GameProc && GameProc->state != State::WAITING_ANSWER)) return;
     setLook(n, LozengeLook::Highlighted);
     setColour(lozenge(n).text, kWhite);
 }
 
 void UIManager::UnhighLightAnswer(int n) {
-    if (n < 1 || n > 4) return;
+    if (n < 1 || n > 4 || (GameProc && GameProc->state != State::WAITING_ANSWER)) return;
     setLook(n, LozengeLook::Normal);
     setColour(lozenge(n).text, kWhite);
 }
@@ -303,7 +305,9 @@ void UIManager::language_fix() {
                                      "SECOND CHANCE", "MAIN MENU", "CONTINUE", "x2 REWARD", "MAIN MENU",
                                      "x2 REWARD", "CONGRATULATIONS x2 WON.", "ZENTROVAN",
                                      "Watch ad to win 1 more chance!", "WRONG ANSWER", "WIN", "BACK", "PLAY AGAIN",
-                                     "PLAY AGAIN", "PLAY AGAIN"};
+                                     "PLAY AGAIN", "PLAY AGAIN",
+                                     // Two titles the screen shows beyond the table above.
+                                     "TIME IS UP", "CONGRATULATIONS"};
     for (size_t i = 0; i < languages.size() && i < std::size(kEnglish); ++i)
         if (languages[i]) languages[i]->setText(kEnglish[i]);
 }

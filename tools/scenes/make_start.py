@@ -247,7 +247,8 @@ def money_row(question):
     art = "art/money_row_safe.svg" if safe else "art/money_row.svg"
     return node(f"Row{question}", [ROW_X, y, ROW_W, ROW_H], image=image(art, raycast=False), children=[
         # 0 and 1: the highlight of a reached row; 2: the prize; 3: the reached marker
-        node("Highlight", [0, 0, ROW_W, ROW_H], False, image=image("art/money_row_current.svg", raycast=False)),
+        node("Highlight", [0, 0, ROW_W, ROW_H], False,
+             image=image("art/money_row_current.svg", color=[255, 255, 255, 150], raycast=False)),
         node("Tile", [46, 16, 40, 40], False, image=image(color=GOLD_LIGHT, raycast=False)),
         node("Prize", [110, 0, 550, ROW_H], text=text(PRIZES[question - 1] + " $", 40, colour, bold=True,
                                                       align="right", wrap=False)),
@@ -261,11 +262,10 @@ def money_tree_panel():
     icons = [node(f"Lifeline{n}", [225 + (n - 1) * 170, 22, 110, 110],
                   image=image(f"art/jokers/{3 * (n - 1) + 1:02d}.svg", raycast=False)) for n in (1, 2, 3)]
     rows = [money_row(q) for q in range(15, 0, -1)]  # children 3 to 17, top prize first
-    # Opening fades the tree in and takes the amber bar off the rows climbed before, whose
-    # prize texts are gold or white again; the row just won gets its bar and black text a
-    # second later, and the climbed rows keep their tile and tick.
+    # Opening fades the tree in. The climbed rows keep their bar, tile and tick; the bar is
+    # translucent so their gold or white prize texts stay readable on it, and the row just
+    # won reads in black.
     opening = [{"path": "", "prop": "alpha", "keys": [[0, 0], [0.25, 1]]}]
-    opening += [{"path": f"Row{q}/#0", "prop": "active", "keys": [[0, 0]]} for q in range(15, 0, -1)]
     fade = {"default": "Open", "states": {
         "Open": {"length": 0.25, "tracks": opening},
         "MoneyTreeClose": {"length": 0.25, "tracks": [{"path": "", "prop": "alpha", "keys": [[0, 1], [0.25, 0]]}]},
@@ -563,6 +563,9 @@ def languages():
         f"{CP}/Replay/Label",                       # 17 TEKRAR OYNA
         "Canvas/millionWinPanel/Replay/Label",      # 18 TEKRAR OYNA
         "Canvas/timeEndPanel/Replay/Label",         # 19 TEKRAR OYNA
+        # Titles the English table of the screen has no place for; the game adds these two.
+        "Canvas/timeEndPanel/Card/Title",           # 20 SÜRE DOLDU
+        "Canvas/millionWinPanel/Title",             # 21 TEBRİKLER
     ]
 
 

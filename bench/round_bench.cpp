@@ -1,0 +1,146 @@
+// The game scene: a whole run as fast as the machine allows, one frame while a question waits,
+// and drawing the screen with the software renderer at 540 x 960.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "ProcessRun.h"
+#include "app/GameRegistry.h"
+#include "platform/App.h"
+#include "platform/ProfileStore.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "round/GameProcess.h"
+#include "round/UIManager.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Game {
+    fs::path data;
+    std::unique_ptr<zv::App> app;
+    explicit Game(double dt) {
+        zv::registerGameComponents();
+        std::string tmpl = (fs::temp_directory_path() / "zv-bench-XXXXXX").string();
+        data = mkdtemp(tmpl.data());
+        zv::AppOptions o;
+        o.headless = true;
+        o.dataDir = data;
+        o.assetsDir = ZV_ASSETS_DIR;
+        o.scene = "Start";
+        o.seed = 1;
+        o.dt = dt;
+        o.echoLog = false;
+        app = std::make_unique<zv::App>(o);
+        zv::Prefs().setInt("first_joker_time", 255);
+    }
+    ~Game() {
+        app.reset();
+        fs::remove_all(data);
+    }
+    zv::GameProcess& game() { return *app->scene().findComponent<zv::GameProcess>(); }
+    zv::UIManager& ui() { return *app->scene().findComponent<zv::UIManager>(); }
+    void untilAnswers() {
+        while (!(ui().allAnswersAreDisplayed && game().state == zv::State::WAITING_ANSWER)) app->step();
+    }
+};
+
+// Fifteen right answers, driven frame by frame; reports game seconds per wall-clock second.
+void BM_RoundWholeRun(benchmark::State& state) {
+    double gameSeconds = 0, wallSeconds = 0;
+    for (auto _ : state) {
+        Game g(1.0 / 60);
+        auto t0 = std::chrono::steady_clock::now();
+        double g0 = zv::Time::time();
+        while (g.game().state != zv::State::MILLION_WON || g.ui().millionWinPanel->activeSelf() == false) {
+            g.untilAnswers();
+            int n = g.game().currentQuestionNumber;
+            g.ui().AnswerButton(g.game().question.CorrectAnswer());
+            while (g.game().currentQuestionNumber == n && g.game().state != zv::State::MILLION_WON) g.app->step();
+            if (g.game().state == zv::State::MILLION_WON) {
+                for (int i = 0; i < 300; ++i) g.app->step();
+                break;
+            }
+        }
+        gameSeconds += zv::Time::time() - g0;
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
+}
+BENCHMARK(BM_RoundWholeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One frame of the game scene while a question waits for an answer (the timer counting).
+void BM_RoundWaitingFrame(benchmark::State& state) {
+    Game g(1.0 / 60);
+    g.untilAnswers();
+    for (auto _ : state) {
+        g.app->step();
+        if (g.ui().timer_game < 2) g.ui().timer_start();  // keep it waiting
+    }
+}
+BENCHMARK(BM_RoundWaitingFrame)->Unit(benchmark::kMicrosecond);
+
+// Drawing the question screen into a 540 x 960 software surface.
+void BM_RoundDraw540(benchmark::State& state) {
+    Game g(1.0 / 60);
+    g.untilAnswers();
+    zv::Renderer& r = g.app->offscreen();
+    r.draw(g.app->scene());
+    auto texts = r.stats().textRasters;
+    for (auto _ : state) r.draw(g.app->scene());
+    state.counters["text_rasters_after_first"] = static_cast<double>(r.stats().textRasters - texts);
+}
+BENCHMARK(BM_RoundDraw540)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+fs::path tempData() {
+    std::string tmpl = (fs::temp_directory_path() / "zv-bench-run-XXXXXX").string();
+    return mkdtemp(tmpl.data());
+}
+
+// Launch of the menu scene "main" to its first drawn frame, as a whole process.
+void BM_RoundLaunchToMainFirstFrame(benchmark::State& state) {
+    double first = 0;
+    for (auto _ : state) {
+        fs::path data = tempData();
+        ProcessRun run = runGame(ZV_ASSETS_DIR, data, "main", "draw\nquit\n");
+        fs::remove_all(data);
+        if (!run.error.empty()) {
+            state.SkipWithError(run.error.c_str());
+            break;
+        }
+        state.SetIterationTime(run.exit);
+        first += run.firstAnswer;
+    }
+    if (state.iterations() > 0) state.counters["to_first_frame_ms"] = 1000.0 * first / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RoundLaunchToMainFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The largest resident memory of a whole process while a run is on screen: the game scene with a
+// question, drawn at 540 x 960, through the second question.
+void BM_RoundResidentMemory(benchmark::State& state) {
+    long rss = 0;
+    for (auto _ : state) {
+        fs::path data = tempData();
+        ProcessRun run = runGame(ZV_ASSETS_DIR, data, "Start",
+                                 "wait 3\nscreenshot " + (data / "q.png").string() + "\nwait 20\nscreenshot " +
+                                     (data / "q2.png").string() + "\nquit\n");
+        fs::remove_all(data);
+        if (!run.error.empty()) {
+            state.SkipWithError(run.error.c_str());
+            break;
+        }
+        state.SetIterationTime(run.exit);
+        rss = std::max(rss, run.maxRssKiB);
+    }
+    state.counters["max_rss_MiB"] = static_cast<double>(rss) / 1024.0;
+}
+BENCHMARK(BM_RoundResidentMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace

@@ -1,0 +1,266 @@
+// The eight jokers in a run on the game scene: ownership at run start, the common guard, the
+// timer freezing or running, and each joker's effect on the screen and the round.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SceneFixture.h"
+#include "platform/Codecs.h"
+#include "platform/ProfileStore.h"
+#include "round/GameProcess.h"
+#include "round/UIManager.h"
+
+namespace zv::test {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kKeys[8] = {"joker_5050", "joker_phone", "joker_audiense", "joker_x2",
+                                  "joker_change", "joker_questionmark", "joker_expert", "joker_extra"};
+// By joker index: handler, whether it freezes the timer, and how long its effect lasts.
+struct Joker {
+    const char* handler;
+    bool freezes;
+    double lasts;
+};
+constexpr Joker kJokers[8] = {{"Lifeline5050", false, 0}, {"LifelinePhone", true, 8.5},
+                              {"LifelineAudiense", true, 7.5}, {"Lifelinex2", false, 0},
+                              {"LifelineChange", false, 0},   {"LifelineQuestionMark", false, 0},
+                              {"LifelineExpert", true, 7.5},  {"LifelineGoz", true, 0.1}};
+
+class JokerTest : public SceneTest {
+protected:
+    // Starts a run owning every joker (or only those in OWNED), past the warm-up question.
+    void play(std::vector<int> owned = {0, 1, 2, 3, 4, 5, 6, 7}, const std::string& lang = "tr") {
+        launch("Start", lang, 5);
+        const_cast<AppOptions&>(app().options()).dt = 0.02;
+        cmd("setpref first_joker_time int 255");
+        for (int k : owned) cmd(std::string("setpref ") + kKeys[k] + " int 1");
+    }
+    GameProcess& game() { return *app().scene().findComponent<GameProcess>(); }
+    UIManager& ui() { return *app().scene().findComponent<UIManager>(); }
+    template <class F>
+    void until(F pred, double limit, const char* what) {
+        for (int i = 0; i < static_cast<int>(limit / app().options().dt) + 1; ++i) {
+            if (pred()) return;
+            app().step();
+        }
+        FAIL() << "timed out waiting for " << what;
+    }
+    void untilAnswers() {
+        until([&] { return ui().allAnswersAreDisplayed && game().state == State::WAITING_ANSWER; }, 15, "the answers");
+    }
+    static std::string joker(int k) { return "@UIManager.jokerler[" + std::to_string(k) + "]"; }
+    static std::string control(int k) { return "@UIManager.lozengePanel/#" + std::to_string(k + 2) + "/#2"; }
+    int correct() { return game().question.CorrectAnswer(); }
+};
+
+TEST_F(JokerTest, NewPlayerOwnsOnlyTheAudienceJoker) {
+    play({2});
+    frames(1);
+    for (int k = 0; k < 8; ++k) {
+        json b = node(joker(k));
+        EXPECT_EQ(b["interactable"], k == 2) << k;
+        if (k != 2) { EXPECT_EQ(b["color"], json::array({255, 255, 255, 64})) << k; }
+    }
+}
+
+TEST_F(JokerTest, EveryJokerIsRefusedWhileAnswersAppearAfterAPickAndDuringAPanelJoker) {
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(kJokers[k].handler);
+        data_.clear();
+        play();
+        frames(8);  // the question is up but its answers are still appearing
+        cmd(std::string("call UIManager.") + kJokers[k].handler);
+        EXPECT_EQ(ui().jokers_usar, std::vector<int>(7, 1));
+        EXPECT_TRUE(node(joker(k))["interactable"]);
+
+        untilAnswers();
+        ui().joker_using = true;  // a panel joker is running
+        cmd(std::string("call UIManager.") + kJokers[k].handler);
+        EXPECT_EQ(ui().jokers_usar, std::vector<int>(7, 1));
+        EXPECT_TRUE(node(joker(k))["interactable"]);
+        ui().joker_using = false;
+
+        ASSERT_TRUE(press(control(correct())));  // after the pick
+        cmd("press " + joker(k));
+        EXPECT_EQ(ui().jokers_usar, std::vector<int>(7, 1));
+        EXPECT_TRUE(node(joker(k))["interactable"]);
+    }
+}
+
+TEST_F(JokerTest, PanelJokersFreezeTheTimerAndTheOthersLetItRun) {
+    for (int k = 0; k < 8; ++k) {
+        if (k == 5) continue;  // the mystery joker does nothing while no joker is used
+        SCOPED_TRACE(kJokers[k].handler);
+        data_.clear();
+        play();
+        untilAnswers();
+        wait(2);
+        float before = ui().timer_game;
+        ASSERT_TRUE(press(joker(k)));
+        EXPECT_FALSE(node(joker(k))["interactable"]);
+        if (kJokers[k].freezes) {
+            EXPECT_TRUE(ui().joker_using);
+            wait(kJokers[k].lasts - 0.5 > 0.05 ? kJokers[k].lasts - 0.5 : 0.01);
+            EXPECT_NEAR(ui().timer_game, before, 0.05);
+            wait(1.5);
+            EXPECT_FALSE(ui().joker_using);
+            wait(1);
+            EXPECT_LT(ui().timer_game, before - 0.5);
+        } else {
+            wait(1);
+            // The question change restarts the timer at 30; the others just run on.
+            float reference = k == 4 ? 30.0f : before;
+            EXPECT_NEAR(ui().timer_game, reference - 1.0f, 0.1);
+        }
+    }
+}
+
+TEST_F(JokerTest, FiftyFiftyHidesTwoWrongAnswersThatCannotBePicked) {
+    play();
+    untilAnswers();
+    ASSERT_TRUE(press(joker(0)));
+    int gone = 0;
+    for (int k = 1; k <= 4; ++k) {
+        if (game().isAnswerAvailable[static_cast<size_t>(k - 1)]) continue;
+        ++gone;
+        EXPECT_NE(k, correct());
+        EXPECT_FALSE(node(control(k))["active"]);
+        EXPECT_EQ(node("@UIManager.lozengePanel/#" + std::to_string(k + 2) + "/#1")["textColor"][3], 0);
+        game().AnswerSelected(k);  // even a direct call is refused
+        EXPECT_EQ(game().state, State::WAITING_ANSWER);
+    }
+    EXPECT_EQ(gone, 2);
+    EXPECT_EQ(node(joker(0))["sprite"], "art/jokers/02.svg");
+}
+
+TEST_F(JokerTest, AudiencePollClimbsToItsResultAndClosesItself) {
+    play();
+    untilAnswers();
+    cmd("log");
+    ASSERT_TRUE(press(joker(2)));
+    EXPECT_TRUE(node("@UIManager.audiencePanel")["active"]);
+    cmd("call UIManager.AudiencePanelClose");  // the first poll cannot be cut short
+    EXPECT_TRUE(node("@UIManager.audiencePanel")["active"]);
+    std::string line;
+    const json answer = cmd("log");
+    for (auto& l : answer["lines"])
+        if (l.get<std::string>().starts_with("A: ")) line = l;
+    ASSERT_FALSE(line.empty());
+    int a = 0, b = 0, c = 0, d = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "A: %d  B: %d  C: %d  D: %d", &a, &b, &c, &d), 4);
+    EXPECT_EQ(a + b + c + d, 100);
+    wait(3 + 101 * 0.04 - 0.1);
+    EXPECT_EQ(node("@UIManager.audiencePanel/#3")["text"], std::to_string(a) + "%");
+    EXPECT_NEAR(node("@UIManager.audiencePanel/#10")["fill"].get<double>(), d / 100.0, 0.011);
+    wait(0.5);
+    EXPECT_FALSE(node("@UIManager.audiencePanel")["active"]);
+    EXPECT_FALSE(ui().joker_using);
+}
+
+TEST_F(JokerTest, PhoneFriendCountsDownAndNamesAnAnswer) {
+    for (const char* lang : {"tr", "en"}) {
+        SCOPED_TRACE(lang);
+        data_.clear();
+        play({1}, lang);
+        cmd(std::string("setpref lang_tr_0_eng_1 int ") + (std::string(lang) == "en" ? "1" : "0"));
+        cmd("setpref nick text Ece");
+        untilAnswers();
+        ASSERT_TRUE(press(joker(1)));
+        EXPECT_TRUE(node("@UIManager.phonePanel")["active"]);
+        std::vector<std::string> shown;
+        for (int i = 0; i < 1000 && ui().joker_using; ++i) {
+            app().step();
+            Node* text = ui().phonePanel->child(1)->child(0);
+            if (ui().phonePanel->child(1)->activeSelf() && (shown.empty() || shown.back() != text->text()->text()))
+                shown.push_back(text->text()->text());
+        }
+        bool english = std::string(lang) == "en";
+        const std::vector<std::string> expected =
+            english ? std::vector<std::string>{"30", "29", "28", "27"} : std::vector<std::string>{"30", "29", "28", "27", "26"};
+        EXPECT_EQ(shown, expected);
+        EXPECT_FALSE(node("@UIManager.phonePanel")["active"]);
+        EXPECT_EQ(node(joker(1))["sprite"], "art/jokers/08.svg");
+    }
+}
+
+TEST_F(JokerTest, DoubleAnswerTakesBackAWrongFirstPickAndTheTimerGoesOn) {
+    play();
+    untilAnswers();
+    ASSERT_TRUE(press(joker(3)));
+    int wrongPick = correct() % 4 + 1;
+    wait(1);
+    ASSERT_TRUE(press(control(wrongPick)));
+    float atPick = ui().timer_game;
+    until([&] { return game().state == State::WAITING_ANSWER; }, 5, "the second try");
+    EXPECT_FALSE(node(control(wrongPick))["active"]);
+    EXPECT_EQ(game().deactive_answer_button, wrongPick);
+    EXPECT_EQ(game().currentQuestionNumber, 1);
+    wait(0.5);
+    EXPECT_LT(ui().timer_game, atPick);
+    EXPECT_GT(ui().timer_game, atPick - 1.0f);  // it went on from where it stood, no restart
+    int n = game().currentQuestionNumber;
+    ASSERT_TRUE(press(control(correct())));
+    until([&] { return game().currentQuestionNumber == n + 1; }, 20, "the next question");
+}
+
+TEST_F(JokerTest, QuestionChangeKeepsTheNumberAndRestoresAllAnswers) {
+    play();
+    untilAnswers();
+    ASSERT_TRUE(press(joker(0)));  // a 50:50 first
+    std::string before = game().question.question;
+    wait(3);
+    ASSERT_TRUE(press(joker(4)));
+    EXPECT_EQ(game().currentQuestionNumber, 1);
+    EXPECT_EQ(game().question.part, 1);
+    EXPECT_NE(game().question.question, before);
+    EXPECT_FLOAT_EQ(ui().timer_game, 30.0f);
+    EXPECT_TRUE(ui().allAnswersAreDisplayed);
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_TRUE(game().isAnswerAvailable[static_cast<size_t>(k - 1)]);
+        EXPECT_TRUE(node(control(k))["active"]) << k;
+        EXPECT_TRUE(node(control(k))["interactable"]) << k;
+    }
+    EXPECT_EQ(node(joker(4))["sprite"], "art/jokers/18.svg");
+}
+
+TEST_F(JokerTest, MysteryJokerRestoresAUsedJokerOrStaysUnspent) {
+    play();
+    untilAnswers();
+    cmd("log");
+    ASSERT_TRUE(press(joker(5)));
+    EXPECT_TRUE(node(joker(5))["interactable"]);  // nothing used yet: not spent
+    bool said = false;
+    const json answer2 = cmd("log");
+    for (auto& l : answer2["lines"]) said |= l == "booş jooker yok";
+    EXPECT_TRUE(said);
+    ASSERT_TRUE(press(joker(0)));  // 50:50
+    ASSERT_TRUE(press(joker(3)));  // double answer
+    ASSERT_TRUE(press(joker(5)));
+    EXPECT_FALSE(node(joker(5))["interactable"]);
+    bool fifty = node(joker(0))["interactable"], x2 = node(joker(3))["interactable"];
+    EXPECT_NE(fifty, x2);  // exactly one of the two came back
+    EXPECT_EQ(node(joker(fifty ? 0 : 3))["sprite"], fifty ? "art/jokers/00.svg" : "art/jokers/09.svg");
+}
+
+TEST_F(JokerTest, EyeFlashesTheAnswerAndKeepsTheFiftyFiftyRemovals) {
+    play();
+    untilAnswers();
+    ASSERT_TRUE(press(joker(0)));
+    int w1 = ui().wrongansw1, w2 = ui().wrongansw2;
+    ASSERT_TRUE(press(joker(7)));
+    std::string lozenge = "@UIManager.lozengePanel/#" + std::to_string(correct() + 2);
+    EXPECT_EQ(node(lozenge)["sprite"].get<std::string>().find("correct") != std::string::npos, true);
+    EXPECT_TRUE(ui().joker_using);
+    frames(3);
+    EXPECT_FALSE(ui().joker_using);
+    EXPECT_EQ(node(lozenge)["sprite"].get<std::string>().find("normal") != std::string::npos, true);
+    for (int k : {w1, w2}) {
+        EXPECT_FALSE(node(control(k))["active"]) << k;
+        EXPECT_EQ(node("@UIManager.lozengePanel/#" + std::to_string(k + 2) + "/#1")["textColor"][3], 0);
+    }
+}
+
+}  // namespace
+}  // namespace zv::test

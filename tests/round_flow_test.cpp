@@ -1,0 +1,306 @@
+// Whole runs on the game scene "Start", driven through the headless fixture: the start delay,
+// the timer, picks, the money tree, the second chance, every outcome's credit, the music and the
+// English screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SceneFixture.h"
+#include "platform/Audio.h"
+#include "platform/Codecs.h"
+#include "platform/ProfileStore.h"
+#include "round/GameProcess.h"
+#include "round/UIManager.h"
+
+namespace zv::test {
+namespace {
+
+using nlohmann::json;
+
+class RoundTest : public SceneTest {
+protected:
+    void play(const std::string& lang = "tr", double dt = 1.0 / 60, std::uint64_t seed = 1) {
+        launch("Start", lang, seed);
+        const_cast<AppOptions&>(app().options()).dt = dt;
+    }
+    GameProcess& game() { return *app().scene().findComponent<GameProcess>(); }
+    UIManager& ui() { return *app().scene().findComponent<UIManager>(); }
+
+    // Runs frames until PRED holds; fails the test after LIMIT game seconds.
+    template <class F>
+    void until(F pred, double limit, const char* what) {
+        const int frames = static_cast<int>(limit / app().options().dt) + 1;
+        for (int i = 0; i < frames; ++i) {
+            if (pred()) return;
+            app().step();
+        }
+        FAIL() << "timed out waiting for " << what;
+    }
+    void untilAnswers() {
+        until([&] { return ui().allAnswersAreDisplayed && game().state == State::WAITING_ANSWER; }, 15, "the answers");
+    }
+    static std::string control(int k) { return "@UIManager.lozengePanel/#" + std::to_string(k + 2) + "/#2"; }
+    int correct() { return game().question.CorrectAnswer(); }
+    int wrong() { return correct() % 4 + 1; }
+
+    // Answers the current question right and waits for the next one to be asked.
+    void winQuestion() {
+        untilAnswers();
+        int n = game().currentQuestionNumber;
+        ASSERT_TRUE(press(control(correct())));
+        until([&] { return game().currentQuestionNumber == n + 1 || game().state == State::MILLION_WON; }, 20,
+              "the next question");
+    }
+    // Wins questions until QUESTION is asked (from the start of the run).
+    void winUpTo(int question) {
+        untilAnswers();
+        while (game().currentQuestionNumber < question && !HasFatalFailure()) winQuestion();
+    }
+    // Waits until the run's result panel has been credited and the review wait is over.
+    void untilResult() {
+        until([&] { return ui().currentPrizePanel->activeSelf() || ui().millionWinPanel->activeSelf(); }, 20,
+              "the result panel");
+        wait(5.5);
+    }
+    int pref(const char* key) { return Prefs().getInt(key); }
+};
+
+TEST_F(RoundTest, RunStartsOneTenthOfASecondAfterTheScene) {
+    play();
+    frames(5);  // 5/60 s: not yet
+    EXPECT_EQ(game().currentQuestionNumber, 0);
+    EXPECT_FALSE(ui().x);
+    frames(3);
+    EXPECT_TRUE(ui().x);
+    EXPECT_EQ(game().currentQuestionNumber, 1);
+    EXPECT_EQ(fields("GameProcess")["state"], "WAITING_ANSWER");
+    // The very first question of an installation is the warm-up question.
+    EXPECT_EQ(game().question.part, 4);
+    EXPECT_EQ(pref("first_joker_time"), 255);
+    EXPECT_EQ(node("@UIManager.lozengePanel/#2/#0")["text"], "Türkiye'nin başkenti neresidir?");
+    EXPECT_EQ(node("@UIManager.lozengePanel/#5/#1")["text"], "ANKARA");
+}
+
+TEST_F(RoundTest, TimerCountsInWholeSecondsChangesColourAndRunsOut) {
+    play();
+    untilAnswers();
+    frames(1);
+    EXPECT_EQ(node("@UIManager.txt_timer")["text"], "30");
+    auto colourAt = [&](double left) {
+        until([&] { return ui().timer_game <= left; }, 35, "the timer");
+        return node("@UIManager.loadingbar")["color"];
+    };
+    EXPECT_EQ(colourAt(25), FieldCodec<Color>::write(ui().back_logo_green));
+    EXPECT_EQ(node("@UIManager.txt_timer")["text"], "25");
+    EXPECT_EQ(colourAt(15), FieldCodec<Color>::write(ui().back_logo_orange));
+    EXPECT_EQ(colourAt(5), FieldCodec<Color>::write(ui().back_logo_red));
+    EXPECT_NEAR(node("@UIManager.loadingbar")["fill"].get<double>(), 5.0 / 30, 0.01);
+    EXPECT_FALSE(node("@UIManager.timeEndPanel")["active"]);
+    wait(5.1);
+    EXPECT_TRUE(node("@UIManager.timeEndPanel")["active"]);
+    EXPECT_EQ(fields("GameProcess")["state"], "WAITING_ANSWER");
+    // The panel covers the answers: a pick cannot reach them.
+    EXPECT_FALSE(cmd("press " + control(1))["reached"]);
+}
+
+TEST_F(RoundTest, APickLocksTheOtherAnswersAndANewQuestionUnlocksThemAll) {
+    play();
+    untilAnswers();
+    ASSERT_TRUE(press(control(correct())));
+    EXPECT_EQ(fields("GameProcess")["state"], "FINAL_ANSWER_GIVEN");
+    for (int k = 1; k <= 4; ++k) EXPECT_FALSE(node(control(k))["interactable"]) << k;
+    EXPECT_FALSE(cmd("press " + control(wrong()))["reached"]);
+    until([&] { return game().currentQuestionNumber == 2; }, 20, "question 2");
+    untilAnswers();
+    for (int k = 1; k <= 4; ++k) EXPECT_TRUE(node(control(k))["interactable"]) << k;
+}
+
+TEST_F(RoundTest, KeysPickThroughTheSamePathAsAPress) {
+    play();
+    frames(8);
+    cmd("key B");  // the question is up but its answers are still appearing: nothing happens
+    EXPECT_EQ(fields("GameProcess")["state"], "WAITING_ANSWER");
+    untilAnswers();
+    cmd("key " + std::to_string(correct()));
+    EXPECT_EQ(fields("GameProcess")["state"], "FINAL_ANSWER_GIVEN");
+    EXPECT_EQ(game().answerButtonNo, correct());
+}
+
+TEST_F(RoundTest, MoneyTreeRowsStayLitAfterThreeWins) {
+    play();
+    winUpTo(4);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int n = 1; n <= 15; ++n) {
+        json row = node("@UIManager.moneyTreePanel/#" + std::to_string(18 - n));
+        bool lit = n <= 3;
+        for (int c : {0, 1, 3}) EXPECT_EQ(row["children"][c]["active"], lit) << "row " << n << " child " << c;
+        // Closing the tree gives every prize text its resting colour again; the lit rows keep
+        // their highlight and marker.
+        json expected = (n == 5 || n == 10 || n == 15) ? json::array({255, 255, 255, 255})
+                                                        : json::array({246, 162, 0, 255});
+        EXPECT_EQ(row["children"][2]["textColor"], expected) << "row " << n;
+    }
+    EXPECT_EQ(node("@UIManager.moneyTreePanel/#3/#2")["text"], "1 000 000 $");
+}
+
+// Every way a run ends and what it leaves in the profile.
+TEST_F(RoundTest, EveryOutcomeCreditsTheProfileOnce) {
+    struct Case { const char* how; int question; int money; int diamonds; const char* reward; };
+    const Case cases[] = {
+        {"wrong", 1, 0, 0, "ÖDÜL $0"},       {"wrong", 5, 0, 0, "ÖDÜL $0"},
+        {"wrong", 6, 1000, 0, "ÖDÜL $1.000"}, {"wrong", 10, 1000, 0, "ÖDÜL $1.000"},
+        {"wrong", 11, 32000, 0, "ÖDÜL $32.000"}, {"wrong", 15, 32000, 0, "ÖDÜL $32.000"},
+        {"walk", 1, 0, 0, "ÖDÜL: $0"},        {"walk", 6, 1000, 0, "ÖDÜL: $1000"},
+        {"walk", 15, 500000, 0, "ÖDÜL: $500000"}, {"top", 15, 1000000, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " at " + std::to_string(c.question));
+        data_.clear();
+        play("tr", 0.05, 17);
+        cmd("setpref nick text Deniz");
+        winUpTo(c.question);
+        ASSERT_FALSE(HasFatalFailure());
+        untilAnswers();
+        if (std::string(c.how) == "walk") {
+            cmd("call UIManager.money_taken");
+        } else {
+            ASSERT_TRUE(press(control(std::string(c.how) == "top" ? correct() : wrong())));
+        }
+        untilResult();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(pref("point"), c.money);
+        EXPECT_EQ(pref("total_score"), c.money);
+        EXPECT_EQ(pref("point_diamond"), c.diamonds);
+        EXPECT_EQ(pref("dd_point"), c.diamonds ? 0 : c.money);
+        if (c.reward) {
+            json reward = node("@UIManager.currentPrizePanel/#7");
+            EXPECT_EQ(reward["text"], c.reward);
+            bool red = c.money == 0;
+            EXPECT_EQ(reward["textColor"][0].get<int>() > reward["textColor"][1].get<int>(), red);
+            EXPECT_EQ(node("@UIManager.currentPrizePanel/#3")["text"], "DENİZ TOPLAM KAZANÇ");
+            EXPECT_EQ(pref("ask_oy"), 255);  // the review prompt was asked for
+        } else {
+            EXPECT_EQ(fields("GameProcess")["state"], "GAME_IS_NOT_STARTED");
+            EXPECT_EQ(node("@UIManager.millionWinPanel/#2")["text"], "Deniz");
+            EXPECT_EQ(pref("ask_oy"), 0);
+        }
+        wait(10);  // nothing credits twice
+        EXPECT_EQ(pref("point"), c.money);
+    }
+}
+
+TEST_F(RoundTest, WalkAwayTurnsProgressIntoADiamond) {
+    play("tr", 0.05, 3);
+    cmd("setpref dd_point int 999500");
+    winUpTo(6);
+    ASSERT_FALSE(HasFatalFailure());
+    untilAnswers();
+    cmd("call UIManager.money_taken");
+    untilResult();
+    EXPECT_EQ(pref("dd_point"), 500);
+    EXPECT_EQ(pref("point_diamond"), 1);
+    EXPECT_EQ(pref("point"), 1000);
+}
+
+TEST_F(RoundTest, SecondChanceIsOfferedOnceAndRefusingShowsTheResult) {
+    play("tr", 0.05, 9);
+    cmd("setpref lost_ads int 1");
+    winUpTo(7);
+    ASSERT_FALSE(HasFatalFailure());
+    untilAnswers();
+    ASSERT_TRUE(press(control(wrong())));
+    until([&] { return ui().panel_lostads->activeSelf(); }, 10, "the second-chance panel");
+    EXPECT_EQ(pref("lost_ads"), 0);
+    EXPECT_FALSE(node("@UIManager.currentPrizePanel")["active"]);
+    cmd("call GameProcess.after_lostads_lost");
+    EXPECT_FALSE(node("@UIManager.panel_lostads")["active"]);
+    untilResult();
+    EXPECT_EQ(pref("point"), 1000);
+    EXPECT_FALSE(node("@UIManager.panel_lostads")["active"]);
+}
+
+TEST_F(RoundTest, ReplaySetsTheOfferAgainAndMenuLeavesItAlone) {
+    play();
+    frames(2);
+    cmd("setpref lost_ads int 0");
+    cmd("call UIManager.Menu");
+    frames(2);
+    EXPECT_EQ(sceneName(), "main");
+    EXPECT_EQ(pref("lost_ads"), 1);  // the menu's own start routine sets it, not Menu()
+    data_.clear();
+    play();
+    frames(2);
+    cmd("setpref lost_ads int 0");
+    cmd("call UIManager.Replay");
+    EXPECT_EQ(pref("lost_ads"), 1);
+    frames(1);
+    EXPECT_EQ(sceneName(), "Start");
+}
+
+TEST_F(RoundTest, MusicFollowsTheQuestionNumber) {
+    play("tr", 0.05, 21);
+    auto musicPlays = [&] {
+        std::vector<std::string> clips;
+        const json answer = cmd("audio");
+        for (auto& e : answer["events"])
+            if (e["action"] == "playOneShot" && e["source"] == "GameManager#0") clips.push_back(e["clip"]);
+        return clips;
+    };
+    frames(4);
+    EXPECT_EQ(musicPlays(), (std::vector<std::string>{"Sounds/start_sting", "Music/Classic/genel2"}));
+    winUpTo(2);
+    EXPECT_TRUE(musicPlays().empty());  // question 2 starts nothing new
+    winUpTo(6);
+    auto six = musicPlays();
+    EXPECT_NE(std::find(six.begin(), six.end(), "Music/Classic/12 - Glarvendish - Questions 1-5"), six.end());
+    untilAnswers();
+    ASSERT_TRUE(press(control(correct())));
+    EXPECT_EQ(musicPlays(), (std::vector<std::string>{"Music/Classic/18 - Glarvendish - Question 6 Final Answer"}));
+    winUpTo(10);
+    auto ten = musicPlays();
+    EXPECT_NE(std::find(ten.begin(), ten.end(), "Music/Classic/8arti"), ten.end());
+}
+
+TEST_F(RoundTest, SoundSwitchesSetTheSourceVolumes) {
+    struct Case { int music, sounds; float v0, v12; };
+    for (Case c : {Case{1, 0, 0.0f, 1.0f}, {0, 1, 0.5f, 0.0f}, {0, 0, 0.5f, 1.0f}}) {
+        data_.clear();
+        play();
+        cmd("setpref ses_0_on_1_off int " + std::to_string(c.music));
+        cmd("setpref soundd_0_on_1_off int " + std::to_string(c.sounds));
+        frames(1);  // the screen applies the switches when it starts
+        auto& src = game().node().audioSources();
+        ASSERT_GE(src.size(), 3u);
+        EXPECT_FLOAT_EQ(src[0]->volume(), c.v0);
+        EXPECT_FLOAT_EQ(src[1]->volume(), c.v12);
+        EXPECT_FLOAT_EQ(src[2]->volume(), c.v12);
+    }
+}
+
+TEST_F(RoundTest, EnglishScreenUsesTheEnglishTableAndQuestions) {
+    play("en");
+    cmd("setpref lang_tr_0_eng_1 int 1");
+    frames(2);
+    EXPECT_EQ(ui().langwhich, 1);
+    ASSERT_GE(ui().languages.size(), 20u);
+    EXPECT_EQ(ui().languages[1]->text(), "WITHDRAW");
+    EXPECT_EQ(ui().languages[13]->text(), "Watch ad to win 1 more chance!");
+    EXPECT_EQ(node("@UIManager.timeEndPanel/#0/Title")["text"], "TIME IS UP");
+    EXPECT_EQ(node("@UIManager.counter_text")["text"], "REWARD: $0");
+    frames(10);
+    EXPECT_EQ(node("@UIManager.lozengePanel/#2/#0")["text"], "What is the capital city of England?");
+}
+
+TEST_F(RoundTest, TurkishRewardLabelAndUpperCaseAnswers) {
+    play();
+    frames(10);
+    EXPECT_EQ(node("@UIManager.counter_text")["text"], "ÖDÜL: $0");
+    ui().ShowQuestion("Soru?", {"istanbul", "izmir", "Iğdır", "çorum"});
+    EXPECT_EQ(node("@UIManager.lozengePanel/#3/#1")["text"], "İSTANBUL");
+    EXPECT_EQ(node("@UIManager.lozengePanel/#4/#1")["text"], "İZMİR");
+    EXPECT_EQ(node("@UIManager.lozengePanel/#5/#1")["text"], "IĞDIR");
+    EXPECT_EQ(node("@UIManager.lozengePanel/#6/#1")["text"], "ÇORUM");
+}
+
+}  // namespace
+}  // namespace zv::test
