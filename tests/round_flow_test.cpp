@@ -304,3 +304,35 @@ TEST_F(RoundTest, TurkishRewardLabelAndUpperCaseAnswers) {
 
 }  // namespace
 }  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+// A player's whole way: launch, the loading screen, START, a run lost at its first question
+// (refusing the second chance), the result, and back to the menu.
+TEST_F(RoundTest, FromLaunchThroughARunAndBackToTheMenu) {
+    launch("bootstrap", "tr", 2);
+    until([&] { return app().scene().name() == "main"; }, 10, "the menu");
+    frames(2);
+    EXPECT_EQ(node("Canvas/Profile/Nick")["text"], "OYUNCU");
+    ASSERT_TRUE(press("Canvas/StartButton"));
+    until([&] { return app().scene().name() == "Start"; }, 10, "the game scene");
+    EXPECT_EQ(pref("first_opening_ls"), 1);
+    untilAnswers();
+    ASSERT_TRUE(press(control(wrong())));
+    until([&] { return ui().panel_lostads->activeSelf(); }, 10, "the second-chance offer");
+    ASSERT_TRUE(press("@UIManager.panel_lostads/Refuse"));
+    untilResult();
+    EXPECT_EQ(node("@UIManager.currentPrizePanel/#7")["text"], "ÖDÜL $0");
+    EXPECT_EQ(pref("point"), 0);
+    ASSERT_TRUE(press("@UIManager.currentPrizePanel/#12"));
+    frames(2);
+    EXPECT_EQ(sceneName(), "main");
+    // The second START of this launch goes straight to the game.
+    ASSERT_TRUE(press("Canvas/StartButton"));
+    frames(1);
+    EXPECT_EQ(sceneName(), "Start");
+}
+
+}  // namespace
+}  // namespace zv::test
