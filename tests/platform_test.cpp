@@ -1,0 +1,117 @@
+// The platform's small services: random ranges, the device language, resources by path, the
+// web opener in headless runs and the silent audio backend's record.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "SceneFixture.h"
+#include "platform/Audio.h"
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/Web.h"
+
+namespace zv {
+namespace {
+
+TEST(RandomRanges, IntegerAndRealRangesIncludeBothEndsAndFollowTheSeed) {
+    Random::seed(42);
+    std::set<int> seen;
+    float lo = 10, hi = -10;
+    for (int i = 0; i < 2000; ++i) {
+        int v = Random::range(1, 4);
+        ASSERT_GE(v, 1);
+        ASSERT_LE(v, 4);
+        seen.insert(v);
+        float f = Random::range(1.0f, 3.0f);
+        ASSERT_GE(f, 1.0f);
+        ASSERT_LE(f, 3.0f);
+        lo = std::min(lo, f);
+        hi = std::max(hi, f);
+    }
+    EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4}));
+    EXPECT_LT(lo, 1.01f);
+    EXPECT_GT(hi, 2.99f);
+    Random::seed(7);
+    int a = Random::range(0, 1000000);
+    Random::seed(7);
+    EXPECT_EQ(Random::range(0, 1000000), a);
+}
+
+TEST(DeviceLanguage, CodesAndLocalesMapToLanguages) {
+    struct Case { const char* code; SystemLanguage lang; };
+    for (Case c : {Case{"tr", SystemLanguage::Turkish}, {"tr_TR.UTF-8", SystemLanguage::Turkish},
+                   {"TR", SystemLanguage::Turkish}, {"en_GB.UTF-8", SystemLanguage::English},
+                   {"af", SystemLanguage::Afrikaans}, {"fr-FR", SystemLanguage::French},
+                   {"de_DE", SystemLanguage::German}, {"id", SystemLanguage::Indonesian},
+                   {"C", SystemLanguage::English}, {"xx", SystemLanguage::Unknown}}) {
+        Device::setLanguageCode(c.code);
+        EXPECT_EQ(Device::systemLanguage(), c.lang) << c.code;
+    }
+}
+
+TEST(ResourcesByPath, FindPicturesAndClipsAndSayOnceWhenMissing) {
+    Paths::setAssetsDir(ZV_ASSETS_DIR);
+    Resources::clearCache();
+    Log::setEcho(false);
+    Log::drain();
+    ClipRef music = Resources::clip("Music/Classic/genel2");
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music->file.filename(), "genel2.wav");
+    EXPECT_NEAR(music->duration, 45.0, 0.5);
+    SpriteRef knower = Resources::sprite("Knowers/1");
+    ASSERT_TRUE(knower);
+    EXPECT_EQ(knower->file.filename(), "1.svg");
+    EXPECT_TRUE(Resources::sprite("art/logo.svg"));
+    EXPECT_TRUE(Log::drain().empty());
+    EXPECT_FALSE(Resources::clip("Music/Classic/none"));
+    EXPECT_FALSE(Resources::sprite("../../etc/passwd"));
+    auto lines = Log::drain();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("Music/Classic/none"), std::string::npos);
+}
+
+TEST(WebOpener, HeadlessRunsRecordTheAddressesInsteadOfOpeningThem) {
+    Web::setHeadless(true);
+    Web::drainOpened();
+    Web::openURL("https://example.org/zentrovan");
+    EXPECT_EQ(Web::drainOpened(), (std::vector<std::string>{"https://example.org/zentrovan"}));
+    EXPECT_TRUE(Web::drainOpened().empty());
+}
+
+class SilentAudioTest : public test::SceneTest {};
+
+TEST_F(SilentAudioTest, RecordsEverySourceCallAndEndsClipsByTheirLength) {
+    launchScene(R"({"nodes": [ {"name": "Speaker", "audio": [ {"clip": null} ]} ]})");
+    Paths::setAssetsDir(ZV_ASSETS_DIR);  // the clips live in the packaged assets
+    Resources::clearCache();
+    AudioSource& src = *app().scene().find("Speaker")->audioSources()[0];
+    cmd("audio");
+    ClipRef click = Resources::clip("Sounds/click");  // 0.08 s
+    ASSERT_TRUE(click);
+    src.PlayOneShot(click);
+    EXPECT_TRUE(src.isPlaying());
+    src.Pause();
+    EXPECT_FALSE(src.isPlaying());
+    wait(0.5);
+    src.UnPause();
+    EXPECT_TRUE(src.isPlaying());  // paused time does not count
+    wait(0.2);
+    EXPECT_FALSE(src.isPlaying());
+    src.setVolume(0.25f);
+    src.Stop();
+    std::vector<std::string> actions;
+    auto events = cmd("audio")["events"];
+    for (auto& e : events) {
+        EXPECT_EQ(e["source"], "Speaker#0");
+        actions.push_back(e["action"]);
+    }
+    EXPECT_EQ(actions, (std::vector<std::string>{"playOneShot", "pause", "resume", "volume", "stop"}));
+    EXPECT_EQ(events[0]["clip"], "Sounds/click");
+    EXPECT_EQ(events[3]["volume"], 0.25);
+}
+
+}  // namespace
+}  // namespace zv
