@@ -144,3 +144,15 @@ void BM_RoundResidentMemory(benchmark::State& state) {
 BENCHMARK(BM_RoundResidentMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
+
+namespace {
+
+// The question-change joker draws a new question inside the press: one press, on the shipped bank.
+void BM_JokerQuestionChangePress(benchmark::State& state) {
+    Game g(1.0 / 60);
+    g.untilAnswers();
+    for (auto _ : state) g.ui().LifelineChange();
+}
+BENCHMARK(BM_JokerQuestionChangePress)->Unit(benchmark::kMillisecond);
+
+}  // namespace
