@@ -416,3 +416,30 @@ TEST_F(EngineTest, DriverAnswersEveryLineAndKeepsGoingAfterBadOnes) {
 
 }  // namespace
 }  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+// Reads one pixel of what the offscreen renderer drew, at logical coordinates.
+SDL_Color pixelAt(App& app, float x, float y) {
+    Renderer& r = app.offscreen();
+    r.draw(app.scene());
+    SDL_Rect at{static_cast<int>(x * r.scale()), static_cast<int>(y * r.scale()), 1, 1};
+    Uint32 px = 0;
+    r.readPixels(at, &px);
+    return {static_cast<Uint8>(px >> 16), static_cast<Uint8>(px >> 8), static_cast<Uint8>(px), static_cast<Uint8>(px >> 24)};
+}
+
+TEST_F(EngineTest, RoundedRectanglesLeaveTheirCornersClear) {
+    launchScene(R"({"nodes": [ {"name": "Back", "image": {"color": [0, 0, 255, 255]}},
+        {"name": "Dot", "box": [100, 100, 400, 400], "image": {"color": [255, 0, 0, 255], "radius": 200}} ]})");
+    SDL_Color centre = pixelAt(app(), 300, 300);
+    SDL_Color corner = pixelAt(app(), 104, 104);
+    EXPECT_EQ(centre.r, 255);
+    EXPECT_EQ(centre.b, 0);
+    EXPECT_EQ(corner.r, 0);
+    EXPECT_EQ(corner.b, 255);
+}
+
+}  // namespace
+}  // namespace zv::test

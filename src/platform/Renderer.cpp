@@ -199,9 +199,40 @@ void Renderer::drawImage(Node& n, const SDL_FRect& dst, float alpha, float nodeS
         d.h *= fill;
         if (!im.fillFromEnd) d.y = dst.y + dst.h - d.h;
     }
+    float radius = std::min({im.cornerRadius * scale_ * nodeScale, d.w / 2, d.h / 2});
+    if (radius >= 1) {
+        fillRounded(d, radius, SDL_Color{c.r, c.g, c.b, a});
+        return;
+    }
     SDL_SetRenderDrawBlendMode(out_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(out_, c.r, c.g, c.b, a);
     SDL_RenderFillRectF(out_, &d);
+}
+
+void Renderer::fillRounded(const SDL_FRect& r, float radius, SDL_Color colour) {
+    // A fan from the centre through the four quarter circles of the corners.
+    constexpr int kSteps = 8;
+    constexpr float kPi = 3.14159265f;
+    SDL_Vertex v[2 + 4 * (kSteps + 1)];
+    int n = 0;
+    v[n++] = {{r.x + r.w / 2, r.y + r.h / 2}, colour, {0, 0}};
+    const float cx[4] = {r.x + r.w - radius, r.x + radius, r.x + radius, r.x + r.w - radius};
+    const float cy[4] = {r.y + radius, r.y + radius, r.y + r.h - radius, r.y + r.h - radius};
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int i = 0; i <= kSteps; ++i) {
+            float angle = (corner * 90.0f + 90.0f * i / kSteps) * kPi / 180.0f;
+            v[n++] = {{cx[corner] + radius * std::cos(angle), cy[corner] - radius * std::sin(angle)}, colour, {0, 0}};
+        }
+    }
+    v[n++] = v[1];
+    int indices[3 * (1 + 4 * (kSteps + 1))];
+    int k = 0;
+    for (int i = 1; i + 1 < n; ++i) {
+        indices[k++] = 0;
+        indices[k++] = i;
+        indices[k++] = i + 1;
+    }
+    SDL_RenderGeometry(out_, nullptr, v, n, indices, k);
 }
 
 void Renderer::drawSlider(Node& n, const SDL_FRect& dst, float alpha) {
@@ -300,6 +331,10 @@ void Renderer::drawText(Node& n, const SDL_FRect& dst, float alpha, float nodeSc
     SDL_SetTextureAlphaMod(cache->tex, mul(t.color.a, alpha));
     SDL_SetTextureBlendMode(cache->tex, SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(out_, cache->tex, nullptr, &d);
+}
+
+bool Renderer::readPixels(const SDL_Rect& area, Uint32* argb) {
+    return SDL_RenderReadPixels(out_, &area, SDL_PIXELFORMAT_ARGB8888, argb, area.w * 4) == 0;
 }
 
 std::string Renderer::savePNG(const std::string& file) {

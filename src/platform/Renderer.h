@@ -46,6 +46,8 @@ public:
 
     // Reads back the output and writes it as PNG. Returns an error text, empty on success.
     std::string savePNG(const std::string& file);
+    // Reads back the pixels of AREA (output pixels) as ARGB8888.
+    bool readPixels(const SDL_Rect& area, Uint32* argb);
 
     TTF_Font* font(bool bold, int px);
 
@@ -54,6 +56,7 @@ private:
     void drawImage(Node& n, const SDL_FRect& dst, float alpha, float nodeScale);
     void drawText(Node& n, const SDL_FRect& dst, float alpha, float nodeScale);
     void drawSlider(Node& n, const SDL_FRect& dst, float alpha);
+    void fillRounded(const SDL_FRect& r, float radius, SDL_Color colour);
     SDL_Texture* sprite(const std::string& file, int w, int h);
     SDL_FRect toOutput(const Rect& logical) const;
 
