@@ -6,7 +6,7 @@
 // loop made per iteration.
 #include <benchmark/benchmark.h>
 
-#include "ProcessRun.h"
+#include "BenchSupport.h"
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -55,12 +55,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-fs::path makeTempDir(const std::string& prefix) {
-    std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary folder");
-    return tmpl;
-}
-
 // A temporary asset folder (the fonts and one scene) and data folder.
 struct TempGame {
     fs::path assets = makeTempDir("zv-bench-assets");
@@ -78,15 +72,7 @@ struct TempGame {
         fs::remove_all(data, ec);
     }
     std::unique_ptr<zv::App> start(const std::string& scene) const {
-        zv::AppOptions o;
-        o.headless = true;
-        o.dataDir = data;
-        o.assetsDir = assets;
-        o.lang = "en";
-        o.seed = 1;
-        o.scene = scene;
-        o.echoLog = false;
-        return std::make_unique<zv::App>(o);
+        return std::make_unique<zv::App>(headlessOptions(data, assets, scene));
     }
 };
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "ProcessRun.h"
+#include "BenchSupport.h"
 #include "app/GameRegistry.h"
 #include "platform/App.h"
 #include "platform/ProfileStore.h"
@@ -24,17 +24,8 @@ struct Game {
     std::unique_ptr<zv::App> app;
     explicit Game(double dt) {
         zv::registerGameComponents();
-        std::string tmpl = (fs::temp_directory_path() / "zv-bench-XXXXXX").string();
-        data = mkdtemp(tmpl.data());
-        zv::AppOptions o;
-        o.headless = true;
-        o.dataDir = data;
-        o.assetsDir = ZV_ASSETS_DIR;
-        o.scene = "Start";
-        o.seed = 1;
-        o.dt = dt;
-        o.echoLog = false;
-        app = std::make_unique<zv::App>(o);
+        data = makeTempDir("zv-bench");
+        app = std::make_unique<zv::App>(headlessOptions(data, ZV_ASSETS_DIR, "Start", dt));
         zv::Prefs().setInt("first_joker_time", 255);
     }
     ~Game() {
@@ -99,16 +90,11 @@ BENCHMARK(BM_RoundDraw540)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-fs::path tempData() {
-    std::string tmpl = (fs::temp_directory_path() / "zv-bench-run-XXXXXX").string();
-    return mkdtemp(tmpl.data());
-}
-
 // Launch of the menu scene "main" to its first drawn frame, as a whole process.
 void BM_RoundLaunchToMainFirstFrame(benchmark::State& state) {
     double first = 0;
     for (auto _ : state) {
-        fs::path data = tempData();
+        fs::path data = makeTempDir("zv-bench-run");
         ProcessRun run = runGame(ZV_ASSETS_DIR, data, "main", "draw\nquit\n");
         fs::remove_all(data);
         if (!run.error.empty()) {
@@ -127,7 +113,7 @@ BENCHMARK(BM_RoundLaunchToMainFirstFrame)->UseManualTime()->Unit(benchmark::kMil
 void BM_RoundResidentMemory(benchmark::State& state) {
     long rss = 0;
     for (auto _ : state) {
-        fs::path data = tempData();
+        fs::path data = makeTempDir("zv-bench-run");
         ProcessRun run = runGame(ZV_ASSETS_DIR, data, "Start",
                                  "wait 3\nscreenshot " + (data / "q.png").string() + "\nwait 20\nscreenshot " +
                                      (data / "q2.png").string() + "\nquit\n");

@@ -1,6 +1,7 @@
 #pragma once
-// Runs the game binary once as a player would start it (headless, driven on stdin) and measures
-// it: the seconds to the first answer, to the exit, and the largest resident memory it reached.
+// What the benchmarks share: temporary folders, the options of a headless game, and a run of
+// the game binary as a player would start it (headless, driven on stdin), measured: the seconds
+// to the first answer, to the exit, and the largest resident memory it reached.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -11,9 +12,33 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <stdexcept>
 #include <vector>
 
+#include "platform/App.h"
+
 extern char** environ;
+
+inline std::filesystem::path makeTempDir(const std::string& prefix) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary folder");
+    return tmpl;
+}
+
+// A headless game on SCENE with a fixed seed and no log on stderr.
+inline zv::AppOptions headlessOptions(const std::filesystem::path& data, const std::filesystem::path& assets,
+                                      const std::string& scene, double dt = 1.0 / 60) {
+    zv::AppOptions o;
+    o.headless = true;
+    o.dataDir = data;
+    o.assetsDir = assets;
+    o.lang = "en";
+    o.seed = 1;
+    o.scene = scene;
+    o.dt = dt;
+    o.echoLog = false;
+    return o;
+}
 
 struct ProcessRun {
     double firstAnswer = 0, exit = 0;
