@@ -30,15 +30,20 @@ void setColour(Node* n, Color c) {
 bool guaranteedRow(int question) { return question == 5 || question == 10 || question == 15; }
 }  // namespace
 
-Task UIManager::CorrectAnswer(int k, std::string profit) {
-    for (int i = 0; i < 3; ++i) {
+Task UIManager::blinkCorrect(int k, int times, LozengeLook rest, bool whiteLetter) {
+    for (int i = 0; i < times; ++i) {
         setLook(k, LozengeLook::Correct);
+        if (whiteLetter) setColour(&lozenge(k).letter, kWhite);
         setColour(&lozenge(k).text, kBlack);
         co_await seconds(0.2);
-        setLook(k, LozengeLook::Picked);
+        setLook(k, rest);
         setColour(&lozenge(k).text, kWhite);
         co_await seconds(0.2);
     }
+}
+
+Task UIManager::CorrectAnswer(int k, std::string profit) {
+    co_await blinkCorrect(k, 3, LozengeLook::Picked, false);
     CloseLozengePanel();
     start(ShowCurrentPrizePanel(std::move(profit), false));
 }
@@ -49,15 +54,7 @@ Task UIManager::WrondAnswer(int c, std::string totalWining) {
         show(panel_lostads);
         co_return;
     }
-    for (int i = 0; i < 5; ++i) {
-        setLook(c, LozengeLook::Correct);
-        setColour(&lozenge(c).letter, kWhite);
-        setColour(&lozenge(c).text, kBlack);
-        co_await seconds(0.2);
-        setLook(c, LozengeLook::Normal);
-        setColour(&lozenge(c).text, kWhite);
-        co_await seconds(0.2);
-    }
+    co_await blinkCorrect(c, 5, LozengeLook::Normal, true);
     setLook(c, LozengeLook::Correct);
     setColour(&lozenge(c).text, kBlack);
     co_await seconds(0.5);

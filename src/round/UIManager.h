@@ -190,6 +190,8 @@ private:
     void leaveTo(const std::string& scene);
     void applyProfilePictures(Node& panel, int frameBackChild, int avatarChild, int frameChild);
     std::string composeTitle();
+    // The correct answer K blinks TIMES: its correct look, then REST, 0.2 s each.
+    Task blinkCorrect(int k, int times, LozengeLook rest, bool whiteLetter);
 };
 
 }  // namespace zv
