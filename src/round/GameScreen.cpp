@@ -128,6 +128,7 @@ void UIManager::Start() {
     set_jokers();
     y = 0.1f;
     x = false;
+    ready_ = true;
 }
 
 void UIManager::applyProfilePictures(Node& panel, int backChild, int avatarChild, int frameChild) {
@@ -147,6 +148,7 @@ void UIManager::applyProfilePictures(Node& panel, int backChild, int avatarChild
 }
 
 void UIManager::Update() {
+    if (!ready_) return;  // the scene's shape was refused at start (logged there)
     const float dt = Time::deltaTime();
     if (!x) {
         y -= dt;
@@ -258,6 +260,7 @@ void UIManager::UnhighLightAnswer(int n) {
 }
 
 void UIManager::OnKey(std::string_view key) {
+    if (!ready_) return;
     // A-D and 1-4 pick an answer by pressing its lozenge, so a key obeys what a finger obeys:
     // a hidden, covered or locked lozenge does not take it.
     static constexpr std::pair<std::string_view, int> kKeys[] = {

@@ -187,6 +187,7 @@ public:
 
 private:
     int shownSeconds_ = -1;  // the whole seconds the timer text shows
+    bool ready_ = false;     // Start found the panels it addresses by position
     void leaveTo(const std::string& scene);
     void applyProfilePictures(Node& panel, int frameBackChild, int avatarChild, int frameChild);
     std::string composeTitle();
