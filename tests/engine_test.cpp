@@ -333,6 +333,9 @@ TEST_F(EngineTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     EXPECT_FALSE(load->isDone);
     EXPECT_EQ(sceneName(), "test");
     load->allowSceneActivation = true;
+    frames(1);  // this frame is still drawn with the old scene
+    EXPECT_FALSE(load->isDone);
+    EXPECT_EQ(sceneName(), "test");
     frames(1);
     EXPECT_TRUE(load->isDone);
     EXPECT_EQ(load->progress, 1.0f);

@@ -127,6 +127,13 @@ void Engine::applySceneChange() {
                 return;
             default:
                 if (!a.allowSceneActivation) return;
+                // The frame in which activation is allowed is still drawn with the old scene, so
+                // a loading screen shows its full bar once before it goes.
+                if (a.activateAt == 0) {
+                    a.activateAt = Time::frameCount() + 1;
+                    return;
+                }
+                if (Time::frameCount() < a.activateAt) return;
                 input_.forget();
                 scene_.reset();
                 scene_ = std::move(a.built);

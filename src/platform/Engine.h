@@ -22,7 +22,7 @@ class Renderer;
 
 // An asynchronous scene load: progress climbs to 0.9 while the scene is read and built, then
 // stays there until activation is allowed; the new scene then replaces the old one at the end of
-// that frame, progress becomes 1 and the load is done.
+// the next frame (so the frame that allowed it is drawn), progress becomes 1 and the load is done.
 struct AsyncLoad {
     std::string scene;
     float progress = 0;
@@ -34,6 +34,7 @@ struct AsyncLoad {
     nlohmann::json doc;
     std::unique_ptr<Scene> built;
     std::string error;
+    std::uint64_t activateAt = 0;  // the frame whose end swaps the scenes
 };
 
 class Engine {
