@@ -117,6 +117,22 @@ TEST_F(JokerTest, PanelJokersFreezeTheTimerAndTheOthersLetItRun) {
     }
 }
 
+TEST_F(JokerTest, NoPickWhileAPanelJokerRuns) {
+    for (int k : {1, 2, 6, 7}) {
+        SCOPED_TRACE(kJokers[k].handler);
+        data_.clear();
+        play();
+        untilAnswers();
+        ASSERT_TRUE(press(joker(k)));
+        cmd("press " + control(correct()));
+        cmd("key " + std::to_string(correct()));
+        EXPECT_EQ(game().state, State::WAITING_ANSWER);
+        until([&] { return !ui().joker_using; }, 12, "the joker's end");
+        ASSERT_TRUE(press(control(correct())));
+        EXPECT_EQ(game().state, State::FINAL_ANSWER_GIVEN);
+    }
+}
+
 TEST_F(JokerTest, FiftyFiftyHidesTwoWrongAnswersThatCannotBePicked) {
     play();
     untilAnswers();

@@ -115,6 +115,18 @@ TEST_F(RoundTest, APickLocksTheOtherAnswersAndANewQuestionUnlocksThemAll) {
     for (int k = 1; k <= 4; ++k) EXPECT_TRUE(node(control(k))["interactable"]) << k;
 }
 
+TEST_F(RoundTest, NoPickBeforeAllFourAnswersHaveAppeared) {
+    play();
+    until([&] { return game().currentQuestionNumber == 1; }, 2, "question 1");
+    wait(0.9);  // the first lozenges are in, the last ones are still coming
+    ASSERT_FALSE(ui().allAnswersAreDisplayed);
+    for (int k = 1; k <= 4; ++k) cmd("press " + control(k));
+    EXPECT_EQ(game().state, State::WAITING_ANSWER);
+    untilAnswers();
+    ASSERT_TRUE(press(control(1)));
+    EXPECT_EQ(game().state, State::FINAL_ANSWER_GIVEN);
+}
+
 TEST_F(RoundTest, KeysPickThroughTheSamePathAsAPress) {
     play();
     frames(8);

@@ -218,8 +218,12 @@ void UIManager::ShowQuestion(const std::string& questionText, const std::array<s
     }
 }
 
+// A pick counts only once all four answers are on screen and no panel joker runs: an answer
+// taken while the others are still appearing, or during a call or a poll, would be judged
+// while the joker's panel, music and timer freeze carry on into the next question.
 void UIManager::AnswerButton(int n) {
     if (!GameProc || GameProc->state != State::WAITING_ANSWER || n < 1 || n > 4) return;
+    if (!allAnswersAreDisplayed || joker_using) return;
     gamestarted = false;
     answergiven = true;
     currentlyHighlightedAnswer = 0;

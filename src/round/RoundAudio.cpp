@@ -72,11 +72,10 @@ void GameProcess::PlayLifelineAudienceMusic() {
 }
 
 void GameProcess::PlaySoundByNumber(int k) {
-    if (k < 0) return;
     const char* path = k == 7 ? kPhoneCall : k == 6 ? kDialling : nullptr;
     if (path && static_cast<size_t>(k) < classicModeAudio.size()) classicModeAudio[static_cast<size_t>(k)] = Resources::clip(path);
     if (soundsAudioSource) soundsAudioSource->Stop();
-    playSlot(soundsAudioSource, static_cast<size_t>(k));
+    if (k >= 0) playSlot(soundsAudioSource, static_cast<size_t>(k));
 }
 
 void GameProcess::PauseMusic() { if (musicAudioSource) musicAudioSource->Pause(); }
