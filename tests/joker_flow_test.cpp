@@ -201,6 +201,22 @@ TEST_F(JokerTest, PhoneFriendCountsDownAndNamesAnAnswer) {
     }
 }
 
+TEST_F(JokerTest, ACallClosedEarlyLeavesTheNextJokerAlone) {
+    play();
+    untilAnswers();
+    ASSERT_TRUE(press(joker(1)));  // the phone
+    EXPECT_FALSE(press("@UIManager.phonePanel/#3"));  // its close waits for the answer
+    until([&] { return node("@UIManager.phonePanel/#3")["interactable"].get<bool>(); }, 8, "the friend's answer");
+    ASSERT_TRUE(press("@UIManager.phonePanel/#3"));
+    EXPECT_FALSE(ui().joker_using);
+    ASSERT_TRUE(press(joker(6)));  // the expert, while the phone's call would still be running
+    wait(3.5);                     // past the moment the phone's call would have closed itself
+    EXPECT_TRUE(node("@UIManager.expertPanel")["active"]);
+    EXPECT_TRUE(ui().joker_using);
+    until([&] { return !ui().joker_using; }, 8, "the expert's end");
+    EXPECT_FALSE(node("@UIManager.expertPanel")["active"]);
+}
+
 TEST_F(JokerTest, DoubleAnswerTakesBackAWrongFirstPickAndTheTimerGoesOn) {
     play();
     untilAnswers();

@@ -55,6 +55,7 @@ void UIManager::LifelineAudiense() {
     if (!jokerAllowed() || !GameProc) return;
     jokers_usar[kSlotAudience] = 0;
     joker_using = true;
+    ++panelJokerRun;
     GameProc->PlayLifelineAudienceMusic();
     LifelineAudience rule(*GameProc);
     auto result = rule.Use();
@@ -66,6 +67,9 @@ void UIManager::LifelineAudiense() {
 }
 
 Task UIManager::LifelineAudienceAnimaton(std::array<int, 4> result) {
+    const int run = panelJokerRun;
+    // Closed early (possible from the second poll of a run on), the poll ends at once.
+    auto closed = [&] { return run != panelJokerRun || !audiencePanel || !audiencePanel->activeSelf(); };
     co_await seconds(3);
     auto label = [this](int k) { return audiencePanel ? audiencePanel->child(static_cast<size_t>(3 + k)) : nullptr; };
     auto bar = [this](int k) -> Image* {
@@ -83,9 +87,11 @@ Task UIManager::LifelineAudienceAnimaton(std::array<int, 4> result) {
             if (Node* t = label(k); t && t->text()) t->text()->setText(std::to_string(p) + "%");
             if (Image* b = bar(k)) b->fillAmount = static_cast<float>(p) / 100.0f;
         }
+        if (closed()) break;
         co_await seconds(begin + (p + 1) * 0.04 - Time::time());
     }
-    co_await seconds(0.2);
+    if (!closed()) co_await seconds(0.2);
+    if (run != panelJokerRun) co_return;  // a newer joker owns the panels and the music now
     canCloseAudiencePanel = true;
     for (int k = 0; k < 4; ++k) {
         if (Node* t = label(k); t && t->text()) t->text()->setText("0%");
@@ -105,6 +111,7 @@ void UIManager::LifelinePhone() {
     if (!jokerAllowed() || !GameProc) return;
     jokers_usar[kSlotPhone] = 0;
     joker_using = true;
+    ++panelJokerRun;
     std::make_shared<zv::LifelinePhone>(*GameProc, *this)->Use();
 }
 
@@ -112,6 +119,7 @@ void UIManager::LifelineExpert() {
     if (!jokerAllowed() || !GameProc) return;
     jokers_usar[kSlotExpert] = 0;
     joker_using = true;
+    ++panelJokerRun;
     std::make_shared<zv::LifelineExpert>(*GameProc, *this)->Use();
 }
 

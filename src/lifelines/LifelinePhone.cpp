@@ -35,6 +35,31 @@ std::string beginCall(UIManager& ui, GameProcess& game, Node* panel, Image* pict
     if (picture) picture->sprite = Resources::sprite(pictures + std::to_string(f));
     return names[f - 1];
 }
+// The panel's close control: child 3, or the first button inside it.
+void setCloseEnabled(Node* panel, bool enabled) {
+    for (Node* n = panel ? panel->child(3) : nullptr; n; n = n->childCount() ? n->child(0) : nullptr) {
+        if (n->button()) {
+            n->button()->interactable = enabled;
+            return;
+        }
+    }
+}
+
+// A call whose panel went before the answer brings the question music back, unless a newer
+// joker has the music now.
+void stopEarly(UIManager& ui, GameProcess& game, int run) {
+    if (run == ui.panelJokerRun) game.UnPauseMusic();
+}
+
+// A panel as a call opens it: the close control waits for the answer, and the phone's ringing
+// line (child 0) shows while its countdown (child 1) does not yet; the expert's speech (child 1)
+// comes after the greeting.
+void resetPanel(Node* panel) {
+    setCloseEnabled(panel, false);
+    if (!panel) return;
+    if (Node* c0 = panel->child(0)) c0->SetActive(true);
+    if (Node* c1 = panel->child(1)) c1->SetActive(false);
+}
 }  // namespace
 
 int suggestionThreshold(int q, int previous) {
@@ -77,9 +102,16 @@ Task LifelinePhone::LifelinePhoneAnimation(std::string answer) {
     GameProcess& game = *GameProc;
     const bool english = ui.langwhich == 1;
     arayan = beginCall(ui, game, ui.phonePanel, ui.PhoneImags, "Knowers/", english ? kFriendsEn : kFriendsTr);
+    const int run = ui.panelJokerRun;
+    auto over = [&] { return run != ui.panelJokerRun || !ui.phonePanel || !ui.phonePanel->activeSelf(); };
+    resetPanel(ui.phonePanel);
     say(ui.phoneDialogText, english ? "\t- Hello.I am " + arayan + ", have a nice day."
                                     : "\t- Merhaba. Ben " + arayan + ", İyi yarışmalar dilerim.");
     co_await seconds(1);
+    if (over()) {
+        stopEarly(ui, game, run);
+        co_return;
+    }
     Node* countdown = ui.phonePanel ? ui.phonePanel->child(1) : nullptr;
     if (countdown) countdown->SetActive(true);
     game.PlaySoundByNumber(7);
@@ -92,6 +124,10 @@ Task LifelinePhone::LifelinePhoneAnimation(std::string answer) {
         if (timer == timeOfAnswer) break;
         --shown;
         co_await seconds(1);
+        if (over()) {
+            stopEarly(ui, game, run);
+            co_return;
+        }
     }
     game.PlaySoundByNumber(10);
     const int q = game.currentQuestionNumber;
@@ -103,14 +139,12 @@ Task LifelinePhone::LifelinePhoneAnimation(std::string answer) {
         say(ui.phoneDialogText, q <= 5 ? "\t- Tamamen eminim.. " + nick + " cevap " + answer + " şıkkı."
                                        : "\t- Tam emin olamadım ama... " + nick + " bence cevap " + answer + " şıkkı.");
     }
-    if (ui.phonePanel) {
+    if (ui.phonePanel)
         if (Node* c0 = ui.phonePanel->child(0)) c0->SetActive(false);
-        if (Node* close = ui.phonePanel->child(3))
-            for (Node* n = close; n; n = n->childCount() ? n->child(0) : nullptr)
-                if (n->button()) { n->button()->interactable = true; break; }
-    }
+    setCloseEnabled(ui.phonePanel, true);
     game.UnPauseMusic();
     co_await seconds(3);
+    if (over()) co_return;  // closed early by the player, or a newer call took the panel
     ui.LifelinePhoneClose();
 }
 
@@ -129,9 +163,16 @@ Task LifelineExpert::LifelinePhoneAnimation(std::string answer) {
     GameProcess& game = *GameProc;
     const bool english = ui.langwhich == 1;
     arayan = beginCall(ui, game, ui.expertPanel, ui.PhoneImags2, "Experts/", english ? kExpertsEn : kExpertsTr);
+    const int run = ui.panelJokerRun;
+    auto over = [&] { return run != ui.panelJokerRun || !ui.expertPanel || !ui.expertPanel->activeSelf(); };
+    resetPanel(ui.expertPanel);
     say(ui.expertDialogText, english ? "- Hello I am " + arayan + "." : "- Merhaba ben " + arayan + ".");
     if (ui.expertPanel && ui.expertPanel->child(1)) ui.expertPanel->child(1)->SetActive(true);
     co_await seconds(1);
+    if (over()) {
+        stopEarly(ui, game, run);
+        co_return;
+    }
     game.PlaySoundByNumber(7);
     int timer = english ? 27 : 30;
     int timeOfAnswer = english ? 30 : 27;
@@ -139,6 +180,10 @@ Task LifelineExpert::LifelinePhoneAnimation(std::string answer) {
     while (timer != timeOfAnswer) {
         --counting;
         co_await seconds(1);
+        if (over()) {
+            stopEarly(ui, game, run);
+            co_return;
+        }
     }
     game.PlaySoundByNumber(10);
     const int q = game.currentQuestionNumber;
@@ -150,10 +195,12 @@ Task LifelineExpert::LifelinePhoneAnimation(std::string answer) {
         say(ui.expertDialogText, q <= 8 ? "- " + nick + " cevap kesinlikle " + answer + " şıkkı."
                                         : "- " + nick + " bence cevap " + answer + " şıkkı.");
     }
+    setCloseEnabled(ui.expertPanel, true);
     game.UnPauseMusic();
     if (english) Log::info("herex");
     co_await seconds(english ? 2 : 3);
     if (english) Log::info("herex1");
+    if (over()) co_return;
     ui.LifelineExpertClose();
 }
 

@@ -85,6 +85,10 @@ public:
     void LifelineExpertClose();
     void activate_joker_used();
     Task PegasusEye(int x);
+    // Raised each time a panel joker (audience, phone, expert) starts: a call or poll whose
+    // panel was closed early, or that a newer one replaced, sees it and ends quietly instead of
+    // closing what came after it.
+    int panelJokerRun = 0;
     // The common guard of a joker press: the answers are shown and no panel joker runs.
     bool jokerAllowed() const { return allAnswersAreDisplayed && !joker_using; }
     // A used joker: its upper-bar button takes sprite ENTRY and stops being pressable.

@@ -385,7 +385,8 @@ def expert_panel():
             node("Text", [0, 0, 600, 320], text=text("", 40, WHITE, align="left", valign="top", fit=26)),
         ]),
         node("Portrait", [40, 44, 240, 240], image=image("Experts/1", raycast=False)),
-        close_button("Close", [866, 18, 76, 76], joker_bind("LifelineExpertClose")),
+        # like the phone's, pressable once the expert has answered
+        close_button("Close", [866, 18, 76, 76], joker_bind("LifelineExpertClose"), interactable=False),
         node("Line", [298, 60, 3, 360], image=image(color=[246, 162, 0, 150], raycast=False)),
     ], image=image("art/panel_small.svg"))
 
