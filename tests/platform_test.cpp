@@ -60,7 +60,10 @@ TEST(ResourcesByPath, FindPicturesAndClipsAndSayOnceWhenMissing) {
     ClipRef music = Resources::clip("Music/Classic/genel2");
     ASSERT_TRUE(music);
     EXPECT_EQ(music->file.filename(), "genel2.wav");
-    EXPECT_NEAR(music->duration, 45.0, 0.5);
+    // 16-bit mono at 22050 Hz: the length follows from the size of the samples after the header.
+    double fromSize = static_cast<double>(std::filesystem::file_size(music->file) - 44) / (22050 * 2);
+    EXPECT_NEAR(music->duration, fromSize, 0.05);
+    EXPECT_GT(music->duration, 30.0);
     SpriteRef knower = Resources::sprite("Knowers/1");
     ASSERT_TRUE(knower);
     EXPECT_EQ(knower->file.filename(), "1.svg");

@@ -104,7 +104,7 @@ const Expected kClips[] = {
     {"Music/Classic/69 - Glarvendish - Phone-a-Friend.wav", 32.0},
     {"Music/Classic/71 - Glarvendish - Ask the Audience.wav", 6.0},
     {"Music/Classic/18 - Glarvendish - Question 6 Final Answer.wav", 8.0},
-    {"Music/Classic/genel2.wav", 45.0},
+    {"Music/Classic/genel2.wav", 150.0},
     {"Music/Classic/8arti.wav", 45.0},
     {"Sounds/main_theme.wav", 20.0},
     {"Sounds/start_sting.wav", 3.0},

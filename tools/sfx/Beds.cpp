@@ -56,18 +56,27 @@ std::vector<float> calmBed() {
     s.fx.echoSeconds = Clock{s.bpm}.t(0.75);
     s.fx.fadeOut = 2.5;
 
-    const std::vector<Section> sections{
-        {{kDm9, kBbMaj7, kF, kC}, kPad | kBass | kArp, 0.3f, ""},
-        {{kDm9, kBbMaj7, kF, kC}, kPad | kBass | kArp | kHat | kKick | kBell, 0.5f, kMotifA},
-        {{kGm9, kDm, kBbMaj7, kA},
-         kPad | kStrings | kBass | kHat | kKick | kTick | kLead,
-         0.6f,
-         "r/2 G4/1 A4/1 | A4/2 F4/1 D4/1 | D5/3 C5/1 | C#5/2 E5/2"},
-        {{kDm9, kBbMaj7, kF, kC},
-         kPad | kStrings | kBass | kArp | kHat | kKick | kTick | kBell,
-         0.75f,
-         "D5/.5 A4/.5 F5/1 A5/2 | Bb5/1 A5/.5 G5/.5 F5/1 D5/1 | C5/.5 D5/.5 F5/1 A5/2 | G5/1 E5/1 C5/1 E5/1"},
-    };
+    // The calm bed carries the first five questions as one play, so it is long (about two and
+    // a half minutes): the four phrases come round three times, thinned and re-voiced each
+    // time, with a quiet breakdown in the middle so it never settles into a loop.
+    const Section intro{{kDm9, kBbMaj7, kF, kC}, kPad | kBass | kArp, 0.3f, ""};
+    const Section theme{{kDm9, kBbMaj7, kF, kC}, kPad | kBass | kArp | kHat | kKick | kBell, 0.5f, kMotifA};
+    const Section bridge{{kGm9, kDm, kBbMaj7, kA},
+                         kPad | kStrings | kBass | kHat | kKick | kTick | kLead,
+                         0.6f,
+                         "r/2 G4/1 A4/1 | A4/2 F4/1 D4/1 | D5/3 C5/1 | C#5/2 E5/2"};
+    const Section answer{{kDm9, kBbMaj7, kF, kC},
+                         kPad | kStrings | kBass | kArp | kHat | kKick | kTick | kBell,
+                         0.75f,
+                         "D5/.5 A4/.5 F5/1 A5/2 | Bb5/1 A5/.5 G5/.5 F5/1 D5/1 | C5/.5 D5/.5 F5/1 A5/2 | G5/1 E5/1 C5/1 E5/1"};
+    const Section themeB{{kDm9, kBbMaj7, kGm9, kA}, kPad | kStrings | kArp | kBell, 0.45f, kMotifB};
+    const Section drift{{kBbMaj7, kF, kGm9, kA}, kPad | kStrings | kBass, 0.35f, "r/4 | F4/2 E4/2 | D4/4 | C#4/4"};
+    const Section lift{{kGm9, kDm9, kEbMaj7, kA},
+                       kPad | kStrings | kBass | kArp | kHat | kKick | kLead,
+                       0.65f,
+                       "Bb4/1 A4/1 G4/1 F4/1 | A4/2 D5/2 | G5/1 F5/1 Eb5/1 D5/1 | C#5/2 E5/2"};
+    const std::vector<Section> sections{intro, theme,  bridge, answer, themeB, lift,   drift,
+                                        theme, bridge, answer, drift,  themeB, answer, intro};
     Mix m = arrangeBed(s, sections, {kDm9, 3.3});
     return m.finish(s.fx);
 }

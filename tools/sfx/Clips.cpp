@@ -8,7 +8,7 @@ const std::vector<Clip>& clips() {
     using namespace pieces;
     // The round's music is loaded by these resource paths; the scene's own clips sit in Sounds/.
     static const std::vector<Clip> kClips{
-        {"Music/Classic/genel2.wav", 45.0, calmBed},
+        {"Music/Classic/genel2.wav", 150.0, calmBed},
         {"Music/Classic/12 - Glarvendish - Questions 1-5.wav", 45.0, mediumBed},
         {"Music/Classic/8arti.wav", 45.0, tenseBed},
         {"Music/Classic/18 - Glarvendish - Question 6 Final Answer.wav", 8.0, finalAnswer},

@@ -61,8 +61,9 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioBackend> makeMixerAudio() {
-    // The clips are 22050 Hz mono; mixing at that rate keeps decoded clips small.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
+    // Every clip is 22050 Hz mono: mixing in that format keeps a decoded clip the size of its
+    // file (the longest bed is 2.5 minutes) and needs no resampling.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024) != 0) {
         Log::error(std::string("no audio device, playing silently: ") + SDL_GetError());
         return makeSilentAudio();
     }
