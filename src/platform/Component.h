@@ -102,11 +102,8 @@ struct FieldCodec {
     static Node* node(const T&) { return nullptr; }
 };
 
-// References are written as the referred node's path and read from a path in the scene.
-Node* widgetOwner(const void* widget, int kind);
-template <class W>
-struct WidgetKind;
-
+// References are written as the referred node's path and read from a path in the scene
+// (Codecs.h has the codecs of nodes, widgets, colours, pictures and clips).
 template <class T>
 struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static void read(const nlohmann::json& j, T*& v, const LoadContext& ctx);
@@ -141,9 +138,6 @@ struct FieldCodec<std::array<T, N>> {
         return out;
     }
 };
-
-template <class T>
-concept HasNodeAccess = requires(const T& v) { FieldCodec<T>::node(v); };
 
 template <class C>
 class Describe {

@@ -432,7 +432,7 @@ std::unique_ptr<Scene> SceneLoader::load(const std::string& file, const std::str
 
 std::unique_ptr<Scene> SceneLoader::fromJson(const json& doc, const std::string& file, const std::string& sceneName) {
     auto scene = std::make_unique<Scene>(sceneName);
-    Builder b{*scene, file};
+    Builder b{*scene, file, {}, {}, {}, {}};
     const json* roots = &doc;
     if (doc.is_object()) {
         b.checkKeys(doc, {"scene", "nodes", "comment"}, "scene", "");
