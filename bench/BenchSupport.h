@@ -4,11 +4,13 @@
 // to the first answer, to the exit, and the largest resident memory it reached.
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -46,6 +48,15 @@ struct ProcessRun {
     std::string output, error;
 };
 
+// The largest resident memory the process PID has had so far (VmHWM), in KiB.
+inline long peakResidentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
 // SCRIPT is the driver's input (commands, one per line, ending with quit).
 inline ProcessRun runGame(const std::filesystem::path& assets, const std::filesystem::path& data,
                           const std::string& scene, const std::string& script) {
@@ -74,19 +85,26 @@ inline ProcessRun runGame(const std::filesystem::path& assets, const std::filesy
         return {0, 0, 0, "", "cannot start " ZV_BINARY};
     }
     ssize_t wrote = ::write(in[1], script.data(), script.size());
-    ::close(in[1]);
+    // Every command but the last (quit) answers with one line; once they are all in, the
+    // process's own high-water mark of resident memory is read before it quits. (The exit's
+    // rusage would not do: a spawned child's maximum includes the parent's memory it shared
+    // until exec.)
+    const size_t answers = static_cast<size_t>(std::count(script.begin(), script.end(), '\n'));
+    size_t lines = 0;
     char buf[4096];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) {
-        if (run.output.find('\n') == std::string::npos && std::string_view(buf, static_cast<size_t>(n)).find('\n') != std::string_view::npos)
+    for (ssize_t n; lines + 1 < answers && (n = ::read(out[0], buf, sizeof buf)) > 0;) {
+        if (lines == 0 && std::string_view(buf, static_cast<size_t>(n)).find('\n') != std::string_view::npos)
             run.firstAnswer = std::chrono::duration<double>(Clock::now() - t0).count();
         run.output.append(buf, static_cast<size_t>(n));
+        lines = static_cast<size_t>(std::count(run.output.begin(), run.output.end(), '\n'));
     }
+    run.maxRssKiB = peakResidentKiB(pid);
+    ::close(in[1]);
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) run.output.append(buf, static_cast<size_t>(n));
     ::close(out[0]);
     int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
+    ::waitpid(pid, &status, 0);
     run.exit = std::chrono::duration<double>(Clock::now() - t0).count();
-    run.maxRssKiB = usage.ru_maxrss;
     if (wrote != static_cast<ssize_t>(script.size()) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         run.error = "the game did not run to its end";
     else if (run.output.find("\"ok\":false") != std::string::npos)
