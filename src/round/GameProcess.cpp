@@ -58,7 +58,9 @@ void GameProcess::describe(Describe<GameProcess>& d) {
         .method("CheckIfMusicIsPlaying", &GameProcess::CheckIfMusicIsPlaying);
 }
 
-GameProcess::GameProcess() : audioPath("Music/Classic/") {}
+// The ladder is made again at every run start; having one from the outset keeps a question loaded
+// some other way (a driver's call) from judging against no ladder at all.
+GameProcess::GameProcess() : gameFormat(std::make_unique<ClassicGameFormat>()), audioPath("Music/Classic/") {}
 
 void GameProcess::Start() { state = State::GAME_IS_NOT_STARTED; }
 
