@@ -9,23 +9,21 @@
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "round/GameProcess.h"
+#include "round/ScreenText.h"
 #include "round/UIManager.h"
 
 namespace zv {
 namespace {
+// The jokers restore the letters to this orange, a shade off the screen's own.
 const Color kOrange = Color::rgb(255, 157, 0);
-const Color kWhite = Color::rgb(255, 255, 255);
-const Color kBlack = Color::rgb(0, 0, 0);
 const Color kInvisible = Color::rgb(255, 255, 255, 0);
 
 // Use slots of the jokers in jokers_usar.
 constexpr size_t kSlotAudience = 0, kSlotPhone = 1, kSlot5050 = 2, kSlotX2 = 3, kSlotChange = 4, kSlotExpert = 5,
                  kSlotEye = 6;
 
-void colour(Node& n, Color c) {
-    if (n.text()) n.text()->color = c;
-}
 }  // namespace
+using namespace screen;
 
 void UIManager::jokerUsedLook(int upperBarChild, size_t entry) {
     Node* b = lozengoUp ? lozengoUp->child(static_cast<size_t>(upperBarChild)) : nullptr;
@@ -41,8 +39,8 @@ void UIManager::Lifeline5050() {
     if (Animator* a = lozengePanel->animator()) a->setEnabled(false);
     for (int i = 0; i < 2; ++i) {
         Lozenge l = lozenge(removed[static_cast<size_t>(i)]);
-        colour(l.letter, kInvisible);
-        colour(l.text, kInvisible);
+        setColour(&l.letter, kInvisible);
+        setColour(&l.text, kInvisible);
         l.control.SetActive(false);
     }
     wrongansw1 = removed[0];
@@ -150,8 +148,8 @@ void UIManager::LifelineChange() {
     for (int k = 1; k <= 4; ++k) {
         Lozenge l = lozenge(k);
         l.control.SetActive(true);
-        colour(l.letter, kOrange);
-        colour(l.text, kWhite);
+        setColour(&l.letter, kOrange);
+        setColour(&l.text, kWhite);
         if (Node* b = GameProc->answerButtons[static_cast<size_t>(k - 1)]) b->SetActive(true);
         // Each lozenge takes the normal look of its own side.
         setLook(k, LozengeLook::Normal);
@@ -207,27 +205,27 @@ Task UIManager::PegasusEye(int x) {
         Lozenge l = lozenge(k);
         if (k == correct) {
             setLook(k, LozengeLook::Correct);
-            colour(l.text, kBlack);
+            setColour(&l.text, kBlack);
         } else {
             setLook(k, LozengeLook::Picked);
-            colour(l.letter, kWhite);
-            colour(l.text, kBlack);
+            setColour(&l.letter, kWhite);
+            setColour(&l.text, kBlack);
         }
     }
     co_await seconds(0.025);
     for (int k = 1; k < x && k <= 4; ++k) {
         Lozenge l = lozenge(k);
         setLook(k, LozengeLook::Normal);
-        colour(l.letter, kOrange);
-        colour(l.text, kWhite);
+        setColour(&l.letter, kOrange);
+        setColour(&l.text, kWhite);
     }
     if (removed) {
         for (int k : {wrongansw1, wrongansw2}) {
             if (k < 1 || k > 4) continue;
             Lozenge l = lozenge(k);
             l.control.SetActive(false);
-            colour(l.letter, kInvisible);
-            colour(l.text, kInvisible);
+            setColour(&l.letter, kInvisible);
+            setColour(&l.text, kInvisible);
         }
     }
     joker_using = false;

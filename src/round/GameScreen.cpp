@@ -11,22 +11,12 @@
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "round/GameProcess.h"
+#include "round/ScreenText.h"
 #include "round/UIManager.h"
 #include "services/PlayerProfile.h"
 
 namespace zv {
-namespace {
-const Color kLetterColour = Color::rgb(246, 162, 0);
-const Color kWhite = Color::rgb(255, 255, 255);
-const Color kBlack = Color::rgb(0, 0, 0, 255);
-
-void setText(Node* n, const std::string& t) {
-    if (n && n->text()) n->text()->setText(t);
-}
-void setColour(Node& n, Color c) {
-    if (n.text()) n.text()->color = c;
-}
-}  // namespace
+using namespace screen;
 
 void UIManager::describe(Describe<UIManager>& d) {
     d.field("PhoneImags", &UIManager::PhoneImags).field("PhoneImags2", &UIManager::PhoneImags2)
@@ -237,8 +227,8 @@ void UIManager::SetFinalAnswer(int n) {
     allAnswersAreDisplayed = false;
     setLook(n, LozengeLook::Picked);
     Lozenge l = lozenge(n);
-    setColour(l.letter, kWhite);
-    setColour(l.text, kBlack);
+    setColour(&l.letter, kWhite);
+    setColour(&l.text, kBlack);
     if (x2JokerUsing) {
         l.control.SetActive(false);
         x2JokerUsing = false;
@@ -254,13 +244,13 @@ void UIManager::SetFinalAnswer(int n) {
 void UIManager::HighLightAnswer(int n) {
     if (n < 1 || n > 4 || (GameProc && GameProc->state != State::WAITING_ANSWER)) return;
     setLook(n, LozengeLook::Highlighted);
-    setColour(lozenge(n).text, kWhite);
+    setColour(&lozenge(n).text, kWhite);
 }
 
 void UIManager::UnhighLightAnswer(int n) {
     if (n < 1 || n > 4 || (GameProc && GameProc->state != State::WAITING_ANSWER)) return;
     setLook(n, LozengeLook::Normal);
-    setColour(lozenge(n).text, kWhite);
+    setColour(&lozenge(n).text, kWhite);
 }
 
 void UIManager::OnKey(std::string_view key) {

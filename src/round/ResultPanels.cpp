@@ -5,28 +5,16 @@
 #include "platform/Culture.h"
 #include "platform/ProfileStore.h"
 #include "round/GameProcess.h"
+#include "round/ScreenText.h"
 #include "round/UIManager.h"
 #include "services/PlayerProfile.h"
 
 namespace zv {
+using namespace screen;
 namespace {
-const Color kLetterColour = Color::rgb(246, 162, 0);
-const Color kRowColour = Color::rgb(246, 162, 0);
-const Color kWhite = Color::rgb(255, 255, 255);
-const Color kBlack = Color::rgb(0, 0, 0);
 const Color kRed = Color::rgb(230, 50, 50);
 const Color kGreen = Color::rgb(60, 210, 80);
 
-void show(Node* n, bool on = true) {
-    if (n) n->SetActive(on);
-}
-Node* child(Node* n, size_t i) { return n ? n->child(i) : nullptr; }
-void setText(Node* n, const std::string& t) {
-    if (n && n->text()) n->text()->setText(t);
-}
-void setColour(Node* n, Color c) {
-    if (n && n->text()) n->text()->color = c;
-}
 bool guaranteedRow(int question) { return question == 5 || question == 10 || question == 15; }
 }  // namespace
 
@@ -187,7 +175,7 @@ Task UIManager::CloseMoneyTreePanel() {
     for (int q = 1; q <= 15; ++q) {
         Node* text = child(child(moneyTreePanel, static_cast<size_t>(18 - q)), 2);
         show(text);
-        setColour(text, guaranteedRow(q) ? kWhite : kRowColour);
+        setColour(text, guaranteedRow(q) ? kWhite : kLetterColour);
     }
     for (size_t i = 0; i < 3; ++i) {
         Node* icon = child(moneyTreePanel, i);
@@ -222,7 +210,7 @@ Task UIManager::MoneyTreeStartAnimation() {
         setColour(child(row, 1), kBlack);
         co_await seconds(0.3);
         if (i != 1) show(child(row, 0), false);
-        setColour(child(row, 1), (i == 1 || i == 6 || i == 11) ? kWhite : kRowColour);
+        setColour(child(row, 1), (i == 1 || i == 6 || i == 11) ? kWhite : kLetterColour);
     }
     Node* top = child(moneyTreePanel, 3);
     setColour(child(top, 1), kWhite);

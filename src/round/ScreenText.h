@@ -1,0 +1,25 @@
+#pragma once
+// The game screen's text colours and the small helpers its panels use to set a node's text,
+// colour or visibility when the node may be missing from a scene.
+#include <string>
+
+#include "platform/Node.h"
+
+namespace zv::screen {
+
+inline const Color kLetterColour = Color::rgb(246, 162, 0);  // answer letters, money-tree rows
+inline const Color kWhite = Color::rgb(255, 255, 255);
+inline const Color kBlack = Color::rgb(0, 0, 0);
+
+inline void show(Node* n, bool on = true) {
+    if (n) n->SetActive(on);
+}
+inline Node* child(Node* n, size_t i) { return n ? n->child(i) : nullptr; }
+inline void setText(Node* n, const std::string& t) {
+    if (n && n->text()) n->text()->setText(t);
+}
+inline void setColour(Node* n, Color c) {
+    if (n && n->text()) n->text()->color = c;
+}
+
+}  // namespace zv::screen
