@@ -9,102 +9,24 @@ Boxes are [x, y, width, height] in the parent's space, on the portrait 1080 x 19
 The Turkish texts live here; the game writes the English ones when it starts in English.
 The output is deterministic: running the script on unchanged code changes nothing.
 """
-import json
 import os
+import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-OUT = os.path.join(ROOT, "assets", "scenes", "Start.json")
+sys.dont_write_bytecode = True  # keep tools/scenes free of __pycache__
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from scenekit import (DIM, GOLD, GOLD_LIGHT, GREEN, INK, RED, WHITE,  # noqa: E402
+                      close_button, image, node, pill, pulse, scene_file, spare, text, veil, write)
 
 # The joker buttons' presses and the joker panels' close controls are bound to the joker
 # handlers when this is True; while it is False they are laid out without a binding.
 BIND_JOKERS = True
 
-GOLD = [246, 162, 0, 255]  # the answer letters and the ordinary money tree rows
-GOLD_LIGHT = [255, 214, 107, 255]
-WHITE = [255, 255, 255, 255]
-INK = [10, 14, 46, 255]
-RED = [232, 49, 63, 255]
-GREEN = [94, 226, 122, 255]
-CYAN = [63, 216, 255, 255]
-DIM = [3, 5, 20, 222]  # the veil behind a modal panel; it also keeps presses off what lies below
 TIMER_GREEN = [70, 210, 55, 255]
-
-# ---------------------------------------------------------------------------------------------
-# Small builders
-
-
-def node(name, box=None, active=True, children=None, **widgets):
-    n = {"name": name}
-    if not active:
-        n["active"] = False
-    if box is not None:
-        n["box"] = box
-    n.update(widgets)
-    if children:
-        n["children"] = children
-    return n
-
-
-def text(t, size, color=WHITE, bold=False, align=None, valign=None, wrap=None, fit=None):
-    w = {"text": t, "size": size, "color": color}
-    if bold:
-        w["bold"] = True
-    if align:
-        w["align"] = align
-    if valign:
-        w["valign"] = valign
-    if wrap is not None:
-        w["wrap"] = wrap
-    if fit:
-        w["fit"] = fit
-    return w
-
-
-def image(sprite=None, color=None, raycast=None, **more):
-    w = {}
-    if sprite:
-        w["sprite"] = sprite
-    if color:
-        w["color"] = color
-    if raycast is not None:
-        w["raycast"] = raycast
-    w.update(more)
-    return w
-
-
-def label(name, box, t, size, color=WHITE, **kw):
-    return node(name, box, text=text(t, size, color, bold=True, wrap=False, fit=max(18, size * 3 // 5), **kw))
-
-
-def pill(name, box, kind, t, size, on_click=None, active=True, text_color=None, extra=None):
-    """A pill button (art/button_KIND.svg) with its label as child 0."""
-    color = text_color or (INK if kind == "gold" else WHITE)
-    button = {"onClick": on_click} if on_click else {}
-    kids = [label("Label", [14, 0, box[2] - 28, box[3]], t, size, color)]
-    if extra:
-        kids += extra
-    return node(name, box, active, kids, image=image(f"art/button_{kind}.svg"), button=button)
-
-
-def close_button(name, box, on_click=None, interactable=True):
-    button = {"onClick": on_click} if on_click else {}
-    if not interactable:
-        button["interactable"] = False
-    return node(name, box, image=image("art/close_x.svg"), button=button)
-
-
-def veil(name, children, active=False):
-    """A full-screen modal panel: the dim veil blocks every press below it."""
-    return node(name, None, active, children, image=image(color=DIM))
 
 
 def joker_bind(method):
     return f"UIManager.{method}" if BIND_JOKERS else None
-
-
-def spare(index):
-    # Keeps the positions after it where the code expects them.
-    return node(f"Spare{index}")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -469,11 +391,6 @@ def time_end_panel():
     ])
 
 
-def pulse(length=1.4, to=1.06):
-    return {"default": "Pulse", "states": {"Pulse": {"length": length, "loop": True, "tracks": [
-        {"path": "", "prop": "scale", "keys": [[0, 1], [length / 2, to], [length, 1]]}]}}}
-
-
 def lost_ads_panel():
     watch = pill("Watch", [270, 1040, 540, 150], "green", "KAZAN", 58,
                  extra=[node("Play", [44, 0, 80, 150], text=text("▶", 54, WHITE, wrap=False))])
@@ -630,38 +547,9 @@ def scene():
         no_money_panel("panel_nomoney_eng", True),
         million_win_panel(),
     ])
-    return {
-        "scene": "Start",
-        "comment": "One run of the quiz. Written by tools/scenes/make_start.py: edit the script, not this file. "
-                   "Child positions carry meaning for the game screen's code.",
-        "nodes": [canvas, game_manager(), ui_manager()],
-    }
-
-
-# ---------------------------------------------------------------------------------------------
-# Output: small lists and objects on one line, the tree indented
-
-
-def dump(value, indent=0, lead=0):
-    """LEAD is the width of what precedes the value on its line (indent and key)."""
-    flat = json.dumps(value, ensure_ascii=False)
-    if lead + len(flat) <= 140 or not isinstance(value, (dict, list)):
-        return flat
-    pad, inner = " " * indent, " " * (indent + 2)
-    if isinstance(value, list):
-        items = [inner + dump(v, indent + 2, indent + 2) for v in value]
-        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
-    items = []
-    for k, v in value.items():
-        key = json.dumps(k, ensure_ascii=False) + ": "
-        items.append(inner + key + dump(v, indent + 2, indent + 2 + len(key)))
-    return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-
-
-def main():
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(dump(scene()) + "\n")
+    return scene_file("Start", "make_start.py", "One run of the quiz.", [canvas, game_manager(), ui_manager()],
+                      "Child positions carry meaning for the game screen's code.")
 
 
 if __name__ == "__main__":
-    main()
+    write(scene())

@@ -1,0 +1,166 @@
+"""The builders every scene generator in tools/scenes shares: the palette, nodes and widgets,
+the common controls, the loading screen that the bootstrap and the main menu both carry, and
+the writer that lays a scene out as assets/scenes/NAME.json.
+
+Boxes are [x, y, width, height] in the parent's space, on the portrait 1080 x 1920 screen.
+assets/scenes/README.md describes the scene format these builders write.
+"""
+import json
+import os
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+SCENES = os.path.join(ROOT, "assets", "scenes")
+
+GOLD = [246, 162, 0, 255]  # the answer letters and the ordinary money tree rows
+GOLD_LIGHT = [255, 214, 107, 255]
+WHITE = [255, 255, 255, 255]
+INK = [10, 14, 46, 255]
+RED = [232, 49, 63, 255]
+GREEN = [94, 226, 122, 255]
+CYAN = [63, 216, 255, 255]
+DIM = [3, 5, 20, 222]  # the veil behind a modal panel; it also keeps presses off what lies below
+
+# ---------------------------------------------------------------------------------------------
+# Nodes and widgets
+
+
+def node(name, box=None, active=True, children=None, **widgets):
+    """WIDGETS are the node's other properties (text, image, button, center, animator, ...)."""
+    n = {"name": name}
+    if not active:
+        n["active"] = False
+    if box is not None:
+        n["box"] = box
+    n.update(widgets)
+    if children:
+        n["children"] = children
+    return n
+
+
+def text(t, size, color=WHITE, bold=False, align=None, valign=None, wrap=None, fit=None):
+    w = {"text": t, "size": size, "color": color}
+    if bold:
+        w["bold"] = True
+    if align:
+        w["align"] = align
+    if valign:
+        w["valign"] = valign
+    if wrap is not None:
+        w["wrap"] = wrap
+    if fit:
+        w["fit"] = fit
+    return w
+
+
+def image(sprite=None, color=None, raycast=None, **more):
+    w = {}
+    if sprite:
+        w["sprite"] = sprite
+    if color:
+        w["color"] = color
+    if raycast is not None:
+        w["raycast"] = raycast
+    w.update(more)
+    return w
+
+
+# ---------------------------------------------------------------------------------------------
+# Common controls
+
+
+def label(name, box, t, size, color=WHITE, **kw):
+    return node(name, box, text=text(t, size, color, bold=True, wrap=False, fit=max(18, size * 3 // 5), **kw))
+
+
+def pill(name, box, kind, t, size, on_click=None, active=True, text_color=None, extra=None):
+    """A pill button (art/button_KIND.svg) with its label as child 0."""
+    color = text_color or (INK if kind == "gold" else WHITE)
+    button = {"onClick": on_click} if on_click else {}
+    kids = [label("Label", [14, 0, box[2] - 28, box[3]], t, size, color)]
+    if extra:
+        kids += extra
+    return node(name, box, active, kids, image=image(f"art/button_{kind}.svg"), button=button)
+
+
+def close_button(name, box, on_click=None, interactable=True):
+    button = {"onClick": on_click} if on_click else {}
+    if not interactable:
+        button["interactable"] = False
+    return node(name, box, image=image("art/close_x.svg"), button=button)
+
+
+def veil(name, children, active=False):
+    """A full-screen modal panel: the dim veil blocks every press below it."""
+    return node(name, None, active, children, image=image(color=DIM))
+
+
+def spare(index):
+    # Keeps the positions after it where the code expects them.
+    return node(f"Spare{index}")
+
+
+def pulse(length=1.4, to=1.06, state="Pulse"):
+    """An animator that swells the node to TO times its size and back, for ever."""
+    return {"default": state, "states": {state: {"length": length, "loop": True, "tracks": [
+        {"path": "", "prop": "scale", "keys": [[0, 1], [length / 2, to], [length, 1]]}]}}}
+
+
+# ---------------------------------------------------------------------------------------------
+# The loading screen: a root node of its own in every scene that loads another through it
+
+
+def loading_screen():
+    """The root node LoadingScreen: the loading_screen component and its hidden panel with the
+    studio backdrop, the glowing logo, the bar and the percentage."""
+    panel = "LoadingScreen/LoadingPanel"
+    return node("LoadingScreen", components=[{"type": "loading_screen", "fields": {
+        "loading_panel": panel,
+        "slider_p": f"{panel}/Bar",
+        "bar_image": f"{panel}/Bar/Fill",
+        "progresstext": f"{panel}/Percent",
+    }}], children=[
+        node("LoadingPanel", None, False, [
+            node("Background", image=image("art/studio_background.svg")),
+            node("Logo", [90, 560, 900, 400], image=image("art/logo.svg"), animator=pulse(2.4, 1.03, "Glow")),
+            node("Bar", [140, 1400, 800, 48], image=image("art/loading_bar_back.svg"),
+                 slider={"interactable": False, "fillColor": [0, 0, 0, 0], "backColor": [0, 0, 0, 0],
+                         "onValueChanged": "loading_screen.bar_fill"},
+                 children=[node("Fill", image=image("art/loading_bar_fill.svg", fillMethod="horizontal", fill=0))]),
+            node("Percent", [140, 1470, 800, 110], text=text("0%", 72, GOLD_LIGHT, bold=True)),
+        ]),
+    ])
+
+
+# ---------------------------------------------------------------------------------------------
+# Output: small lists and objects on one line, the tree indented
+
+
+def scene_file(name, script, about, nodes, notes=""):
+    """The document of scene NAME, written by tools/scenes/SCRIPT; ABOUT says what it is and
+    NOTES, if any, what an editor of the script should know."""
+    comment = f"{about} Written by tools/scenes/{script}: edit the script, not this file."
+    return {"scene": name, "comment": comment + (" " + notes if notes else ""), "nodes": nodes}
+
+
+def dump(value, indent=0, lead=0):
+    """LEAD is the width of what precedes the value on its line (indent and key)."""
+    flat = json.dumps(value, ensure_ascii=False)
+    if lead + len(flat) <= 140 or not isinstance(value, (dict, list)):
+        return flat
+    pad, inner = " " * indent, " " * (indent + 2)
+    if isinstance(value, list):
+        items = [inner + dump(v, indent + 2, indent + 2) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    items = []
+    for k, v in value.items():
+        key = json.dumps(k, ensure_ascii=False) + ": "
+        items.append(inner + key + dump(v, indent + 2, indent + 2 + len(key)))
+    return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+
+
+def write(doc, folder=SCENES):
+    """Writes DOC as FOLDER/<its scene name>.json and returns the path."""
+    path = os.path.join(folder, doc["scene"] + ".json")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(dump(doc) + "\n")
+    return path
