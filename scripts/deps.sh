@@ -5,7 +5,7 @@ pkgs=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
       libsqlite3-dev sqlite3 nlohmann-json3-dev libicu-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev
-      fonts-dejavu-core xvfb xauth)
+      fonts-dejavu-core xvfb xauth python3)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
