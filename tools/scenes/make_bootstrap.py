@@ -4,6 +4,7 @@
     python3 tools/scenes/make_bootstrap.py
 
 The output is deterministic: running the script on unchanged code changes nothing.
+make_scenes.py in this folder writes every scene; assets/scenes/README.md gives the format.
 """
 import os
 import sys

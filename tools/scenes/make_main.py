@@ -5,6 +5,7 @@
 
 The Turkish texts live here; mainmenu writes the English ones when the game runs in English.
 The output is deterministic: running the script on unchanged code changes nothing.
+make_scenes.py in this folder writes every scene; assets/scenes/README.md gives the format.
 """
 import os
 import sys

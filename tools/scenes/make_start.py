@@ -8,6 +8,7 @@ order of every children list below carries meaning; the comments say which posit
 Boxes are [x, y, width, height] in the parent's space, on the portrait 1080 x 1920 screen.
 The Turkish texts live here; the game writes the English ones when it starts in English.
 The output is deterministic: running the script on unchanged code changes nothing.
+make_scenes.py in this folder writes every scene; assets/scenes/README.md gives the format.
 """
 import os
 import sys
