@@ -51,7 +51,8 @@ protected:
         until([&] { return ui().allAnswersAreDisplayed && game().state == State::WAITING_ANSWER; }, 15, "the answers");
     }
     static std::string joker(int k) { return "@UIManager.jokerler[" + std::to_string(k) + "]"; }
-    static std::string control(int k) { return "@UIManager.lozengePanel/#" + std::to_string(k + 2) + "/#2"; }
+    static std::string lozenge(int k) { return "@UIManager.lozengePanel/#" + std::to_string(k + 2); }
+    static std::string control(int k) { return lozenge(k) + "/#2"; }
     int correct() { return game().question.CorrectAnswer(); }
 };
 
@@ -226,7 +227,14 @@ TEST_F(JokerTest, DoubleAnswerTakesBackAWrongFirstPickAndTheTimerGoesOn) {
     ASSERT_TRUE(press(control(wrongPick)));
     float atPick = ui().timer_game;
     until([&] { return game().state == State::WAITING_ANSWER; }, 5, "the second try");
-    EXPECT_FALSE(node(control(wrongPick))["active"]);
+    // The whole lozenge goes, not only its tap area: its letter, text and picked look are off
+    // the screen, and neither a press nor its key reaches it.
+    const std::string dead = lozenge(wrongPick);
+    EXPECT_FALSE(node(dead)["active"]);
+    for (int c = 0; c < 3; ++c) EXPECT_FALSE(node(dead + "/#" + std::to_string(c))["activeInHierarchy"]) << c;
+    EXPECT_FALSE(cmd("press " + control(wrongPick))["reached"]);
+    cmd("key " + std::to_string(wrongPick));
+    EXPECT_EQ(game().state, State::WAITING_ANSWER);
     EXPECT_EQ(game().deactive_answer_button, wrongPick);
     EXPECT_EQ(game().currentQuestionNumber, 1);
     wait(0.5);
@@ -234,7 +242,22 @@ TEST_F(JokerTest, DoubleAnswerTakesBackAWrongFirstPickAndTheTimerGoesOn) {
     EXPECT_GT(ui().timer_game, atPick - 1.0f);  // it went on from where it stood, no restart
     int n = game().currentQuestionNumber;
     ASSERT_TRUE(press(control(correct())));
+    // Only the second pick looks chosen among the answers on screen.
+    int picked = 0;
+    for (int k = 1; k <= 4; ++k) {
+        json l = node(lozenge(k));
+        if (l["activeInHierarchy"] && l["sprite"].get<std::string>().find("picked") != std::string::npos) ++picked;
+    }
+    EXPECT_EQ(picked, 1);
     until([&] { return game().currentQuestionNumber == n + 1; }, 20, "the next question");
+    untilAnswers();
+    // The next question has all four answers again, each in its resting look.
+    for (int k = 1; k <= 4; ++k) {
+        json l = node(lozenge(k));
+        EXPECT_TRUE(l["activeInHierarchy"]) << k;
+        EXPECT_NE(l["sprite"].get<std::string>().find("normal"), std::string::npos) << k;
+        EXPECT_TRUE(node(control(k))["interactable"]) << k;
+    }
 }
 
 TEST_F(JokerTest, QuestionChangeKeepsTheNumberAndRestoresAllAnswers) {

@@ -202,7 +202,9 @@ void UIManager::ShowQuestion(const std::string& questionText, const std::array<s
     for (int k = 1; k <= 4; ++k) {
         Lozenge l = lozenge(k);
         setText(&l.text, Culture::toUpper(answers[static_cast<size_t>(k - 1)], culture));
-        // Every new question can be answered on all four lozenges again.
+        // Every new question can be answered on all four lozenges again, also on the one a
+        // double answer's wrong first pick took away.
+        l.node.SetActive(true);
         l.control.SetActive(true);
         if (l.control.button()) l.control.button()->interactable = true;
     }

@@ -447,7 +447,8 @@ def game_manager():
     return node("GameManager", audio=[{"volume": 0.5}, {}, {}], components=[
         {"type": "GameProcess", "fields": {
             "UIman": "UIManager",
-            "answerButtons": [f"{LP}/{'ABCD'[k]}/Control" for k in range(4)],
+            # the lozenges themselves: a double answer's wrong first pick hides the whole answer
+            "answerButtons": [f"{LP}/{'ABCD'[k]}" for k in range(4)],
             "musicAudioSource": "GameManager:0",
             "soundsAudioSource": "GameManager:1",
             "classicModeAudio": clips(),
