@@ -260,6 +260,35 @@ TEST_F(JokerTest, DoubleAnswerTakesBackAWrongFirstPickAndTheTimerGoesOn) {
     }
 }
 
+// A walk-away pressed as a call opens is refused, as a pick is: the call closes the prize
+// panel a moment later, which would take the walk-away's result view and its Menu with it.
+TEST_F(JokerTest, NoWalkAwayWhileACallRuns) {
+    struct Case { int joker; double after; };
+    for (Case c : {Case{1, 0.1}, {1, 0.2}, {6, 0.1}, {6, 0.2}}) {
+        SCOPED_TRACE(std::string(kJokers[c.joker].handler) + " after " + std::to_string(c.after) + " s");
+        data_.clear();
+        play();
+        untilAnswers();
+        ASSERT_TRUE(press(control(correct())));  // question 1 won: walking away at 2 pays 100
+        until([&] { return game().currentQuestionNumber == 2; }, 20, "question 2");
+        untilAnswers();
+        ASSERT_TRUE(press(joker(c.joker)));
+        wait(c.after);
+        ASSERT_TRUE(press("@UIManager.lozengePanel/WalkAway"));
+        EXPECT_EQ(game().state, State::WAITING_ANSWER);
+        EXPECT_TRUE(ui().set_money_taken);
+        until([&] { return !ui().joker_using; }, 10, "the call's end");
+        EXPECT_EQ(Prefs().getInt("point"), 0);
+        // Once the call is over the walk-away works and its result view stays up.
+        ASSERT_TRUE(press("@UIManager.lozengePanel/WalkAway"));
+        EXPECT_EQ(game().state, State::MONEY_TAKEN);
+        wait(4);
+        EXPECT_EQ(Prefs().getInt("point"), 100);
+        EXPECT_TRUE(node("@UIManager.currentPrizePanel")["active"]);
+        for (int c2 : {12, 19}) EXPECT_TRUE(node("@UIManager.currentPrizePanel/#" + std::to_string(c2))["activeInHierarchy"]) << c2;
+    }
+}
+
 TEST_F(JokerTest, QuestionChangeKeepsTheNumberAndRestoresAllAnswers) {
     play();
     untilAnswers();

@@ -50,8 +50,10 @@ Task UIManager::WrondAnswer(int c, std::string totalWining) {
     start(ShowCurrentPrizePanel(std::move(totalWining), true));
 }
 
+// Refused, like a pick, while a panel joker runs: a call closes the money tree and the prize
+// panel a moment after it opens, which would take the result view of a walk-away with them.
 void UIManager::money_taken() {
-    if (!allAnswersAreDisplayed || !GameProc) return;
+    if (!allAnswersAreDisplayed || joker_using || !GameProc) return;
     GameProc->state = State::MONEY_TAKEN;
     gameFormat = std::make_unique<ClassicGameFormat>();
     std::string profit = walkAwayAmount(*gameFormat, GameProc->currentQuestionNumber);
