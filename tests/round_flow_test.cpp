@@ -2,6 +2,7 @@
 // the timer, picks, the money tree, the second chance, every outcome's credit, the music and the
 // English screen.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 
@@ -312,6 +313,99 @@ TEST_F(RoundTest, TurkishRewardLabelAndUpperCaseAnswers) {
     EXPECT_EQ(node("@UIManager.lozengePanel/#4/#1")["text"], "İZMİR");
     EXPECT_EQ(node("@UIManager.lozengePanel/#5/#1")["text"], "IĞDIR");
     EXPECT_EQ(node("@UIManager.lozengePanel/#6/#1")["text"], "ÇORUM");
+}
+
+// The packaged assets with a question bank from which no question can be drawn: the real bank
+// with rows removed by DELETE_SQL. The bank is sound (schema and file intact), so nothing can
+// repair it: the questions simply are not there.
+class NoQuestionTest : public RoundTest {
+protected:
+    void useBankWithout(const std::string& deleteSql) {
+        std::error_code ec;
+        if (ownAssets_) fs::remove_all(assets_, ec);
+        assets_ = makeTempDir("zv-assets");
+        ownAssets_ = true;
+        fs::copy(ZV_ASSETS_DIR, assets_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((assets_ / "questions.bytes").c_str(), &db), SQLITE_OK);
+        char* err = nullptr;
+        int rc = sqlite3_exec(db, deleteSql.c_str(), nullptr, nullptr, &err);
+        std::string msg = err ? err : "";
+        sqlite3_free(err);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << msg;
+    }
+    json profile() { return cmd("prefs")["prefs"]; }
+};
+
+// When no question can be drawn the run ends on a panel that says so in the player's language
+// and leads to the menu; it credits nothing and changes nothing in the profile.
+TEST_F(NoQuestionTest, ARunWithoutAQuestionEndsOnAPanelThatLeadsToTheMenu) {
+    struct Case { const char* lang; int question; const char* removed; const char* title; const char* line; const char* menu; };
+    const Case cases[] = {
+        // the first question of a later run, drawn from band 1: the panel came up with empty
+        // answers, and a pick blinked an answer that does not exist
+        {"tr", 1, "DELETE FROM questions; DELETE FROM questions_eng;", "SORU YÜKLENEMEDİ",
+         "Soru bankası okunamadı. Yarışma ödülsüz sona eriyor.", "ANA MENÜ"},
+        // the warm-up question is built in; the first question from the bank is number 2
+        {"en", 2, "DELETE FROM questions; DELETE FROM questions_eng;", "NO QUESTION COULD BE LOADED",
+         "The question bank could not be read. The run ends without a prize.", "MAIN MENU"},
+        // band 2 is empty: questions 1 to 4 are won, then nothing can be drawn
+        {"tr", 5, "DELETE FROM questions WHERE difficulty_level = 2;", "SORU YÜKLENEMEDİ",
+         "Soru bankası okunamadı. Yarışma ödülsüz sona eriyor.", "ANA MENÜ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " at question " + std::to_string(c.question));
+        useBankWithout(c.removed);
+        ASSERT_FALSE(HasFatalFailure());
+        data_.clear();
+        play(c.lang, 0.05, 4);
+        const bool english = std::string(c.lang) == "en";
+        cmd(std::string("setpref lang_tr_0_eng_1 int ") + (english ? "1" : "0"));
+        cmd("setpref first_joker_time int " + std::to_string(c.question == 2 ? 0 : 255));
+        cmd("setpref point int 4200");
+        cmd("setpref nick text Deniz");
+        json before = profile();
+        if (c.question > 1) {
+            winUpTo(c.question - 1);
+            ASSERT_FALSE(HasFatalFailure());
+            untilAnswers();
+            before = profile();  // the warm-up has set its marker by now
+            ASSERT_TRUE(press(control(correct())));
+        }
+        cmd("log");
+        until([&] { return ui().panel_noquestion->activeSelf(); }, 20, "the no-question panel");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(game().currentQuestionNumber, c.question);
+        EXPECT_EQ(fields("GameProcess")["state"], "GAME_IS_NOT_STARTED");
+        EXPECT_EQ(node("@UIManager.panel_noquestion/Title")["text"], c.title);
+        EXPECT_EQ(node("@UIManager.panel_noquestion/Line")["text"], c.line);
+        EXPECT_EQ(node("@UIManager.panel_noquestion/Menu/Label")["text"], c.menu);
+        for (const char* gone : {"lozengePanel", "moneyTreePanel", "currentPrizePanel", "timeEndPanel"})
+            EXPECT_FALSE(node(std::string("@UIManager.") + gone)["activeInHierarchy"]) << gone;
+        bool named = false;
+        const json lines = cmd("log")["lines"];
+        for (auto& l : lines) named |= l.get<std::string>().find("questions.bytes") != std::string::npos;
+        EXPECT_TRUE(named) << "the log names the bank: " << lines.dump();
+
+        // Nothing else can happen: no pick, no walk-away, no time-out, and a second request
+        // for the next question (the correct-answer music makes one) brings nothing back.
+        for (int k = 1; k <= 4; ++k) cmd("key " + std::to_string(k));
+        cmd("call UIManager.money_taken");
+        cmd("call GameProcess.LoadQuestion");
+        wait(35);
+        EXPECT_EQ(game().currentQuestionNumber, c.question);
+        EXPECT_EQ(fields("GameProcess")["state"], "GAME_IS_NOT_STARTED");
+        EXPECT_TRUE(node("@UIManager.panel_noquestion")["active"]);
+        EXPECT_FALSE(node("@UIManager.lozengePanel")["active"]);
+        EXPECT_FALSE(node("@UIManager.timeEndPanel")["active"]);
+        EXPECT_EQ(profile(), before);
+
+        ASSERT_TRUE(press("@UIManager.panel_noquestion/Menu"));
+        frames(2);
+        EXPECT_EQ(sceneName(), "main");
+        EXPECT_EQ(pref("point"), 4200);
+    }
 }
 
 }  // namespace

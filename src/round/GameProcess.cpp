@@ -39,7 +39,8 @@ void GameProcess::describe(Describe<GameProcess>& d) {
         .state("isLifeLineExpertJustUsedd", &GameProcess::isLifeLineExpertJustUsedd)
         .state("audioPath", &GameProcess::audioPath)
         .computed("continuePoint", [](const GameProcess& g) { return static_cast<bool>(g.continuePoint); })
-        .state("pauseAudioTime", &GameProcess::pauseAudioTime);
+        .state("pauseAudioTime", &GameProcess::pauseAudioTime)
+        .state("questionUnavailable", &GameProcess::questionUnavailable);
     d.method("StartGame", &GameProcess::StartGame)
         .method("LetsPlayLD", &GameProcess::LetsPlayLD)
         .method("LoadQuestion", &GameProcess::LoadQuestion)
@@ -80,6 +81,10 @@ void GameProcess::LetsPlayLD() {
 }
 
 void GameProcess::LoadQuestion() {
+    // A run that ended for want of a question stays ended: a second load request (the money
+    // tree's close and the correct-answer music both ask) must not bring a question back up
+    // over the panel.
+    if (questionUnavailable) return;
     UIman->timer_game = 30;
     if (UIman->txt_timer) UIman->txt_timer->setText("30");
     if (state == State::WAITING_ANSWER) return;  // a question is already up: the timer alone restarts
@@ -99,12 +104,22 @@ void GameProcess::LoadQuestion() {
     try {
         question.GetQuestion();
     } catch (const std::exception& e) {
-        // Nothing could be drawn (no database, a broken row): say so; the question stays off
-        // screen and the time-end panel lets the player leave.
+        // Nothing could be drawn (the bank unreadable, a band without a single question): the
+        // run cannot go on, so it ends here on a panel that says so and leads to the menu. It
+        // credits nothing, and the profile keeps everything it held.
         Log::error(std::string("cannot load question ") + std::to_string(currentQuestionNumber) + ": " + e.what());
+        endRunWithoutQuestion();
+        return;
     }
     UIman->answergiven = false;
     isLifeline5050JustUsed = isLifeLineChangeJustUsed = isLifeLinex2JustUsedd = isLifeLineExpertJustUsedd = false;
+}
+
+void GameProcess::endRunWithoutQuestion() {
+    questionUnavailable = true;
+    state = State::GAME_IS_NOT_STARTED;
+    if (musicAudioSource) musicAudioSource->Stop();
+    UIman->ShowNoQuestionPanel();
 }
 
 void GameProcess::AnswerSelected(int n) {

@@ -99,12 +99,17 @@ public:
     std::string audioPath;
     ContinuePoint continuePoint;
     float pauseAudioTime = 0;
+    // Set when no question could be drawn: the run has ended on the no-question panel.
+    bool questionUnavailable = false;
 
 private:
     // Loads slot SLOT of the clip table from its resource path (when PATH is given) and plays
     // it once on SOURCE.
     void playSlot(AudioSource* source, size_t slot, const char* path = nullptr);
     void nextQuestionOrDefer();
+    // Ends the run because no question can be had: nothing more loads, the music stops and the
+    // screen shows the panel that leads back to the menu.
+    void endRunWithoutQuestion();
 };
 
 // Marker component on "GameManager".

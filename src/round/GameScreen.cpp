@@ -60,7 +60,7 @@ void UIManager::describe(Describe<UIManager>& d) {
         .state("counter", &UIManager::counter).field("counter_text", &UIManager::counter_text)
         .state("rewardcounter", &UIManager::rewardcounter).state("max_no", &UIManager::max_no)
         .field("languages", &UIManager::languages).state("langwhich", &UIManager::langwhich)
-        .state("timer_p_on", &UIManager::timer_p_on);
+        .state("timer_p_on", &UIManager::timer_p_on).field("panel_noquestion", &UIManager::panel_noquestion);
     d.method("AnswerButton", &UIManager::AnswerButton)
         .method("HighLightAnswer", &UIManager::HighLightAnswer)
         .method("UnhighLightAnswer", &UIManager::UnhighLightAnswer)
@@ -305,8 +305,10 @@ void UIManager::language_fix() {
                                      "x2 REWARD", "CONGRATULATIONS x2 WON.", "ZENTROVAN",
                                      "Watch ad to win 1 more chance!", "WRONG ANSWER", "WIN", "BACK", "PLAY AGAIN",
                                      "PLAY AGAIN", "PLAY AGAIN",
-                                     // Two titles the screen shows beyond the table above.
-                                     "TIME IS UP", "CONGRATULATIONS"};
+                                     // Texts the screen shows beyond the table above.
+                                     "TIME IS UP", "CONGRATULATIONS", "NO QUESTION COULD BE LOADED",
+                                     "The question bank could not be read. The run ends without a prize.",
+                                     "MAIN MENU"};
     for (size_t i = 0; i < languages.size() && i < std::size(kEnglish); ++i)
         if (languages[i]) languages[i]->setText(kEnglish[i]);
 }

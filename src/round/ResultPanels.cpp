@@ -3,6 +3,7 @@
 #include "platform/Animator.h"
 #include "platform/Codecs.h"
 #include "platform/Culture.h"
+#include "platform/Log.h"
 #include "platform/ProfileStore.h"
 #include "round/GameProcess.h"
 #include "round/ScreenText.h"
@@ -77,6 +78,15 @@ void UIManager::CloseLozengePanel() {
         setColour(&l.letter, kLetterColour);
         setColour(&l.text, kWhite);
     }
+}
+
+void UIManager::ShowNoQuestionPanel() {
+    CloseLozengePanel();
+    show(moneyTreePanel, false);
+    show(currentPrizePanel, false);
+    show(timeEndPanel, false);
+    if (!panel_noquestion) Log::error("UIManager: the scene has no panel_noquestion to end the run on");
+    show(panel_noquestion);
 }
 
 std::string UIManager::composeTitle() {

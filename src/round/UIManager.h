@@ -64,6 +64,9 @@ public:
     void HighlightQuestiontPrize(int questionNumber);
     Task MoneyTreeStartAnimation();
     void RequestReview();
+    // The end of a run for which no question could be drawn: the question, the upper bar and
+    // any prize panel go, and the no-question panel, whose one control is the menu, comes up.
+    void ShowNoQuestionPanel();
 
     // The joker table (lifelines folder).
     static void describeJokers(Describe<UIManager>& d);
@@ -177,6 +180,8 @@ public:
     std::vector<Text*> languages;
     int langwhich = 0;
     bool timer_p_on = false;
+    // The panel that ends a run when no question can be drawn (title, line, menu control).
+    Node* panel_noquestion = nullptr;
 
     // Answer lozenge K (1 to 4) of the lozenge panel, as the panel's layout puts it.
     struct Lozenge {

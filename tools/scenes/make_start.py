@@ -431,6 +431,17 @@ def million_win_panel():
     ])
 
 
+def no_question_panel():
+    # Ends a run for which no question could be drawn; its one way on is the menu.
+    return veil("panel_noquestion", [
+        node("Card", [60, 640, 960, 640], image=image("art/panel_small.svg")),
+        node("Title", [100, 700, 880, 120], text=text("SORU YÜKLENEMEDİ", 64, GOLD_LIGHT, bold=True, wrap=False, fit=34)),
+        node("Line", [120, 850, 840, 220],
+             text=text("Soru bankası okunamadı. Yarışma ödülsüz sona eriyor.", 44, WHITE, fit=28)),
+        pill("Menu", [330, 1110, 420, 120], "blue", "ANA MENÜ", 42, "UIManager.Menu"),
+    ])
+
+
 # ---------------------------------------------------------------------------------------------
 # The logic objects
 
@@ -483,9 +494,12 @@ def languages():
         f"{CP}/Replay/Label",                       # 17 TEKRAR OYNA
         "Canvas/millionWinPanel/Replay/Label",      # 18 TEKRAR OYNA
         "Canvas/timeEndPanel/Replay/Label",         # 19 TEKRAR OYNA
-        # Titles the English table of the screen has no place for; the game adds these two.
+        # Texts the English table of the screen has no place for; the game adds these.
         "Canvas/timeEndPanel/Card/Title",           # 20 SÜRE DOLDU
         "Canvas/millionWinPanel/Title",             # 21 TEBRİKLER
+        "Canvas/panel_noquestion/Title",            # 22 SORU YÜKLENEMEDİ
+        "Canvas/panel_noquestion/Line",             # 23 Soru bankası okunamadı. ...
+        "Canvas/panel_noquestion/Menu/Label",       # 24 ANA MENÜ
     ]
 
 
@@ -512,6 +526,7 @@ def ui_manager():
         "panel_nomoney": "Canvas/panel_nomoney",
         "panel_nomoney_eng": "Canvas/panel_nomoney_eng",
         "panel_lostads": "Canvas/panel_lostads",
+        "panel_noquestion": "Canvas/panel_noquestion",
         "phoneDialogText": "Canvas/phonePanel/Speech",
         "expertDialogText": "Canvas/expertPanel/Speech/Text",
         "genderSprites": [f"art/avatars/{i:02d}.svg" for i in range(26)],
@@ -548,6 +563,7 @@ def scene():
         no_money_panel("panel_nomoney", False),
         no_money_panel("panel_nomoney_eng", True),
         million_win_panel(),
+        no_question_panel(),
     ])
     return scene_file("Start", "make_start.py", "One run of the quiz.", [canvas, game_manager(), ui_manager()],
                       "Child positions carry meaning for the game screen's code.")
