@@ -1,6 +1,7 @@
 // The prize ladder's lookups and the crediting rule of the player profile.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "SceneFixture.h"
@@ -84,6 +85,40 @@ TEST_F(Credit, TopPrizeAddsADiamondAndLeavesProgressAlone) {
     EXPECT_EQ(Prefs().getInt("total_score"), 1000000);
     EXPECT_EQ(Prefs().getInt("point_diamond"), 1);
     EXPECT_EQ(Prefs().getInt("dd_point"), 999999);
+}
+
+// Money and score that reach the largest int stay there instead of wrapping to a negative
+// balance; the other counters of the same credit still move.
+TEST_F(Credit, SumsStopAtTheLargestIntInsteadOfWrapping) {
+    constexpr int kMax = INT_MAX;
+    struct Case {
+        const char* name;
+        int point, score, progress, diamonds;  // before
+        bool top;                              // the top prize instead of 32,000
+        int pointAfter, scoreAfter, progressAfter, diamondsAfter;
+    };
+    const Case cases[] = {
+        {"money at the top", kMax - 10, 5, 0, 0, false, kMax, 32005, 32000, 0},
+        {"score at the top", 7, kMax - 1, 0, 0, false, 32007, kMax, 32000, 0},
+        {"progress at the top converts once", 0, 0, kMax, 3, false, 32000, 32000, kMax - 1000000, 4},
+        {"top prize on a full balance", kMax, kMax - 999999, 12, kMax, true, kMax, kMax, 12, kMax},
+        {"top prize just below", kMax - 1000000, 0, 0, 0, true, kMax, 1000000, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs().setInt("point", c.point);
+        Prefs().setInt("total_score", c.score);
+        Prefs().setInt("dd_point", c.progress);
+        Prefs().setInt("point_diamond", c.diamonds);
+        if (c.top)
+            profile::creditTopPrize();
+        else
+            profile::creditMoney(32000);
+        EXPECT_EQ(Prefs().getInt("point"), c.pointAfter);
+        EXPECT_EQ(Prefs().getInt("total_score"), c.scoreAfter);
+        EXPECT_EQ(Prefs().getInt("dd_point"), c.progressAfter);
+        EXPECT_EQ(Prefs().getInt("point_diamond"), c.diamondsAfter);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The player profile store: exact keys, both value kinds, persistence across reopening, recovery
-// from a bad file, failed writes, and a process killed in mid-write.
+// from a bad file, failed writes, transactions, and a process killed in mid-write or mid-credit.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -16,6 +16,7 @@
 
 #include "platform/Log.h"
 #include "platform/ProfileStore.h"
+#include "services/PlayerProfile.h"
 
 namespace zv {
 namespace {
@@ -237,12 +238,16 @@ TEST_F(ProfileStoreTest, UnusableLocationFallsBackToAStoreInMemory) {
     EXPECT_EQ(readBytes(dir / "not-a-folder"), "x");
 }
 
-// A write the database refuses (disk full, read-only medium) is logged with the key and the file,
-// and reads keep returning what the file holds. A trigger stands in for the failing disk.
-TEST_F(ProfileStoreTest, FailedSetIsLoggedAndReadsStayTrue) {
+// A write the database refuses (disk full, read-only medium) is logged with the key and the file;
+// the value is kept in memory, so the game plays on as if it were saved, and the store says that
+// something could not be saved. Later sets write the refused keys again together with their
+// own, in one commit, so the file never holds part of what memory holds and catches up as soon
+// as the disk takes writes. A trigger stands in for the failing disk.
+TEST_F(ProfileStoreTest, RefusedSetIsLoggedKeptInMemoryAndSavedWhenTheDiskTakesItAgain) {
     {
         ProfileStore store(file);
         store.setInt("point", 500);
+        EXPECT_FALSE(store.saveFailed());
     }
     sql(file,
         "CREATE TRIGGER full_ins BEFORE INSERT ON prefs WHEN NEW.key LIKE 'dolu%'"
@@ -259,21 +264,63 @@ TEST_F(ProfileStoreTest, FailedSetIsLoggedAndReadsStayTrue) {
     EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("disk is full"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("\"dolu_ü\""), std::string::npos) << errors[1];
-    EXPECT_EQ(store.getInt("point"), 500);
-    EXPECT_FALSE(store.hasKey("dolu_ü"));
-    // Other keys still save, and the store goes on working after the failures.
+    EXPECT_EQ(store.getInt("point"), 900);
+    EXPECT_EQ(store.getString("dolu_ü"), "metin");
+    EXPECT_TRUE(store.saveFailed());
+    // A key the disk would take on its own waits for the refused ones: all or nothing.
     store.setInt("diamond", 3);
-    EXPECT_EQ(sql(file, "SELECT key || '=' || value FROM prefs ORDER BY key"),
-              (std::vector<std::string>{"diamond=3", "point=500"}));
+    EXPECT_EQ(sql(file, "SELECT key || '=' || value FROM prefs ORDER BY key"), std::vector<std::string>{"point=500"});
+
+    sql(file, "DROP TRIGGER full_ins; DROP TRIGGER full_upd;");
+    Log::drain();
+    store.setInt("x", 1);
+    EXPECT_TRUE(errorLines().empty());
+    const std::vector<std::string> saved{"diamond=3", "dolu_ü=metin", "point=900", "x=1"};
+    EXPECT_EQ(sql(file, "SELECT key || '=' || value FROM prefs ORDER BY key"), saved);
+    EXPECT_TRUE(store.saveFailed()) << "the player was told once; that stays for the launch";
 }
 
-// A write-protected store file is healthy: it is read, never moved aside, and sets fail with a
-// log line. The check runs in a child process that drops root rights, which ignore file modes.
-TEST_F(ProfileStoreTest, ReadOnlyFileIsReadAndKeptWhileSetsFail) {
+// The sets of a transaction are read back at once but reach the file together when the outermost
+// transaction ends; one refused key keeps all of them off the disk.
+TEST_F(ProfileStoreTest, TransactionCommitsAllOfItsSetsAtTheEndOrNone) {
+    auto onDisk = [&] { return sql(file, "SELECT key || '=' || value FROM prefs ORDER BY key"); };
+    ProfileStore store(file);
+    {
+        ProfileStore::Transaction outer(store);
+        store.setInt("point", 1000);
+        {
+            ProfileStore::Transaction inner(store);
+            store.setInt("total_score", 1000);
+            store.setInt("point", 1500);
+        }
+        EXPECT_EQ(store.getInt("point"), 1500);
+        EXPECT_EQ(onDisk(), std::vector<std::string>{}) << "nothing before the outermost end";
+    }
+    EXPECT_EQ(onDisk(), (std::vector<std::string>{"point=1500", "total_score=1000"}));
+
+    sql(file, "CREATE TRIGGER no_score BEFORE UPDATE ON prefs WHEN NEW.key = 'total_score'"
+              " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
+    Log::drain();
+    {
+        ProfileStore::Transaction credit(store);
+        store.setInt("point", 2500);
+        store.setInt("total_score", 2000);
+    }
+    EXPECT_EQ(errorLines().size(), 1u);
+    EXPECT_EQ(onDisk(), (std::vector<std::string>{"point=1500", "total_score=1000"}));
+    EXPECT_EQ(store.getInt("point"), 2500);
+    EXPECT_EQ(store.getInt("total_score"), 2000);
+}
+
+// A write-protected store file is healthy: it is read, never moved aside, and the game plays on
+// from memory; the open says once that nothing will be saved, and the file keeps its bytes. The
+// check runs in a child process that drops root rights, which ignore file modes.
+TEST_F(ProfileStoreTest, ReadOnlyFileIsReadAndKeptWhileSetsStayInMemory) {
     {
         ProfileStore store(file);
         store.setInt("point", 5);
     }
+    const std::string before = readBytes(file);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir, fs::perms::all);
     pid_t pid = fork();
@@ -284,16 +331,20 @@ TEST_F(ProfileStoreTest, ReadOnlyFileIsReadAndKeptWhileSetsFail) {
         ProfileStore store(file);
         if (store.getInt("point") != 5) _exit(11);
         store.setInt("point", 9);
-        if (store.getInt("point") != 5) _exit(12);
+        store.setInt("lost_ads", 0);
+        if (store.getInt("point") != 9 || !store.hasKey("lost_ads")) _exit(12);
         auto errors = errorLines();
-        if (errors.empty() || errors.back().find("\"point\"") == std::string::npos) _exit(13);
+        if (errors.size() != 1 || errors[0].find("read-only") == std::string::npos) _exit(13);
+        if (!store.saveFailed()) _exit(14);
         _exit(0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 cannot drop rights, 11 not read, 12 failed set shows, 13 no log line";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "10 cannot drop rights, 11 not read, 12 set not kept, 13 not one log line, 14 not reported";
     EXPECT_TRUE(asideFiles().empty());
+    EXPECT_TRUE(readBytes(file) == before);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     ProfileStore store(file);
     EXPECT_EQ(store.getInt("point"), 5);
@@ -391,6 +442,74 @@ TEST_F(ProfileStoreTest, KillInMidWriteLosesNoCompletedSetAndCorruptsNothing) {
         if (auto it = all.find(keyOf(round, maybe)); it != all.end() && it->second == valueOf(maybe))
             expected[keyOf(round, maybe)] = valueOf(maybe);
         ASSERT_EQ(all, expected);
+    }
+}
+
+// The kill test aimed at credits: a child credits run results in a loop (money amounts and now
+// and then the top prize) and reports each finished credit; the parent kills it at a random
+// moment. A credit moves money, progress, diamonds and score together, so after every kill
+// money equals score, score minus progress is a whole number of diamonds' millions, and the
+// score holds every reported credit plus at most the one that was under way.
+TEST_F(ProfileStoreTest, KillInMidCreditLeavesAllOfTheCreditOrNone) {
+    constexpr int kRounds = 60;
+    auto amountOf = [](int i) {
+        static constexpr int kAmounts[] = {1000, 32000, 64000, 2000, 300, 125000, 1000};
+        return i % 40 == 39 ? -1 : kAmounts[i % 7];  // -1: the top prize
+    };
+    auto scoreOf = [&](int i) { return amountOf(i) < 0 ? 1000000LL : amountOf(i); };
+
+    std::mt19937 rng(20241224);
+    long long score = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            openProfile(file);
+            for (int i = 0; i < 1'000'000; ++i) {
+                if (amountOf(i) < 0)
+                    profile::creditTopPrize();
+                else
+                    profile::creditMoney(amountOf(i));
+                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        const int killAfter = std::uniform_int_distribution<int>(1, 300)(rng);
+        int reported = 0, i;
+        bool killed = false;
+        while (read(fds[0], &i, sizeof i) == sizeof i) {
+            ++reported;
+            if (!killed && reported >= killAfter) {
+                kill(pid, SIGKILL);
+                killed = true;
+            }
+        }
+        close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        ASSERT_EQ(sql(file, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+
+        ProfileStore store(file);
+        ASSERT_TRUE(errorLines().empty());
+        const long long point = store.getInt(profile::kPoint), total = store.getInt(profile::kTotalScore);
+        const long long progress = store.getInt(profile::kDiamondProgress);
+        const long long diamonds = store.getInt(profile::kDiamonds);
+        ASSERT_EQ(point, total) << "money and score were credited apart";
+        ASSERT_EQ(total - progress, 1000000LL * diamonds) << "progress or diamonds were credited apart";
+        ASSERT_GE(progress, 0);
+        ASSERT_LT(progress, 1000000);
+        long long done = 0;
+        for (int n = 0; n < reported; ++n) done += scoreOf(n);
+        const long long gained = total - score;
+        ASSERT_TRUE(gained == done || gained == done + scoreOf(reported))
+            << "gained " << gained << " after " << reported << " reported credits worth " << done;
+        score = total;
     }
 }
 

@@ -5,15 +5,21 @@
 #include <climits>
 #include <ctime>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "platform/Log.h"
 
 // The profile store keeps one SQLite connection open for its whole life, with its one write
-// statement prepared once. Every set is one autocommit statement, so it is on disk (in
-// the write-ahead log) when the call returns. Reads come from an in-memory copy of the table that
-// is loaded at open and changed only after the database has accepted a write, so what a read
-// returns is always what the file holds.
+// statement prepared once. A set outside a transaction is one autocommit statement, so it is on
+// disk (in the write-ahead log) when the call returns; the sets of a Transaction are written
+// together in one SQLite transaction when it ends. Reads come from an in-memory copy of the
+// table that is loaded at open and takes every set at once.
+//
+// When the disk refuses a commit (full, read-only, gone), the keys stay in memory as set and are
+// remembered as unsaved; the next commit writes them again together with its own keys, so the
+// file catches up in one transaction once the disk takes writes again and never holds half of a
+// credit. The store then reports saveFailed() for the rest of its life.
 //
 // Storage: one table, key TEXT PRIMARY KEY (BINARY collation: bytes compared as they are, no case
 // folding or Unicode normalisation) and a value column without a declared type, so SQLite keeps
@@ -71,6 +77,13 @@ struct ProfileStore::Impl {
     std::map<std::string, Value> values;
     fs::path file;
     bool inMemory = false;
+    // The file takes writes: false for a store in memory and for a file opened read-only.
+    bool persistent = false;
+    bool failed = false;
+    double noticeShown = 0;
+    int depth = 0;                  // open Transactions
+    std::set<std::string> pending;  // set inside the open transaction, not committed yet
+    std::set<std::string> unsaved;  // refused by the disk, written again with the next commit
 
     ~Impl() { close(); }
 
@@ -88,10 +101,13 @@ struct ProfileStore::Impl {
     bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
     // Opens PATH and checks that it is a healthy profile store; on any problem returns it and
-    // leaves the store closed.
-    std::optional<OpenFailure> open(const std::string& path) {
+    // leaves the store closed. READ_ONLY opens an existing file without writing to it (nor
+    // creating the table): the way to still read a profile whose file or folder refuses writes.
+    std::optional<OpenFailure> open(const std::string& path, bool readOnlyOpen = false) {
         values.clear();
-        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        persistent = false;
+        int flags = (readOnlyOpen ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                    SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
             OpenFailure f{"cannot be opened (" + lastError() + ")"};
             close();
@@ -153,20 +169,18 @@ struct ProfileStore::Impl {
 
         // A file made by something else may already have a "prefs" table of another shape: the
         // CREATE is then a no-op and the statements below fail to prepare.
-        if (!exec(kSchema)) return fail(problem());
+        if (!readOnlyOpen && !exec(kSchema)) return fail(problem());
         const char* upsertSql =
             "INSERT INTO prefs (key, value) VALUES (?1, ?2)"
             " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
         if (sqlite3_prepare_v3(db, upsertSql, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr) != SQLITE_OK)
             return fail("has a prefs table of another shape");
 
-        // A write-protected file (opened read-only by SQLite) stays in use for reading; each set
-        // then fails and is logged. Its journal mode cannot change, so it is left as it is.
-        const bool readOnly = !inMemory && sqlite3_db_readonly(db, "main") == 1;
-        if (readOnly)
-            Log::error("profile store " + inQuotes(path) + " is read-only; changes will not be saved");
+        // A write-protected file (opened read-only by SQLite) stays in use for reading; sets
+        // then live in memory only. Its journal mode cannot change, so it is left as it is.
+        persistent = !inMemory && sqlite3_db_readonly(db, "main") == 0;
 
-        if (!inMemory && !readOnly) {
+        if (persistent) {
             // Durability. WAL with synchronous=NORMAL: a commit appends its pages to the -wal
             // file with write() before sqlite3_step returns, so the data is in the kernel's page
             // cache and a killed process loses nothing it has completed; recovery at the next
@@ -181,7 +195,12 @@ struct ProfileStore::Impl {
                 sqlite3_step(st) == SQLITE_ROW)
                 mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
             sqlite3_finalize(st);
-            if (mode != "wal") return fail("cannot use write-ahead logging");
+            // A folder that refuses the -wal file (read-only, or a file system without shared
+            // memory) still leaves a readable profile: it keeps its own journal, and whatever
+            // that cannot save is handled like any refused write.
+            if (mode != "wal")
+                Log::error("profile store " + inQuotes(path) + " cannot use write-ahead logging (" + lastError() +
+                           "); keeping its " + (mode.empty() ? "current" : mode) + " journal");
             if (!exec("PRAGMA synchronous=NORMAL")) return fail(problem());
         }
 
@@ -233,11 +252,27 @@ struct ProfileStore::Impl {
             return;
         }
         auto failure = open(path.string());
-        if (!failure) return;
+        if (!failure) {
+            if (!persistent) {
+                failed = true;
+                Log::error("profile store " + inQuotes(path.string()) + " is read-only; changes will not be saved");
+            }
+            return;
+        }
         const std::string problem = failure->problem;
 
-        std::string why = "there is no file to move aside";
+        // A file that can still be read without writing anything (its folder refuses the -shm
+        // file SQLite needs beside a write-ahead log, or the file itself is protected) is the
+        // player's profile: read it and play on without saving rather than start from nothing.
         std::error_code ec;
+        if (fs::exists(path, ec) && !open(path.string(), true)) {
+            failed = true;
+            Log::error("profile store " + inQuotes(path.string()) + " can be read but not written (it " + problem +
+                       "); changes will not be saved");
+            return;
+        }
+
+        std::string why = "there is no file to move aside";
         fs::path aside = fs::exists(path, ec) ? moveAside(path, why) : fs::path();
         if (!aside.empty()) {
             failure = open(path.string());
@@ -251,6 +286,7 @@ struct ProfileStore::Impl {
         // Neither the old file nor a fresh one can be used (a read-only or missing folder, a path
         // that is a folder): the game still starts, with a store that lasts for this run only.
         inMemory = true;
+        failed = true;
         open(kMemory);
         Log::error("profile store " + inQuotes(path.string()) + " " + problem + " and could not be replaced (" + why +
                    "); using a store in memory, changes will not be saved");
@@ -273,14 +309,44 @@ struct ProfileStore::Impl {
         return error;
     }
 
-    void set(const std::string& key, Value value) {
-        if (auto error = write(key, value)) {
-            // The value in memory stays what the file holds, so the next read tells the truth.
-            Log::error("profile store " + inQuotes(file.string()) + ": could not save key " + inQuotes(key) + " (" +
-                       *error + ")");
+    // Writes KEYS with their values in memory as one commit.
+    std::optional<std::string> commit(const std::set<std::string>& keys) {
+        if (keys.size() == 1) return write(*keys.begin(), values.at(*keys.begin()));
+        if (!exec("BEGIN IMMEDIATE")) return lastError();
+        std::optional<std::string> error;
+        for (const auto& key : keys)
+            if ((error = write(key, values.at(key)))) break;
+        if (!error && !exec("COMMIT")) error = lastError();
+        // SQLite may already have rolled back on its own (a full disk does that).
+        if (error && !sqlite3_get_autocommit(db)) exec("ROLLBACK");
+        return error;
+    }
+
+    // Commits what the ended transaction (or the one set outside a transaction) changed,
+    // together with everything an earlier commit could not save.
+    void commitPending() {
+        std::set<std::string> keys = std::move(pending);
+        pending.clear();
+        keys.insert(unsaved.begin(), unsaved.end());
+        if (keys.empty()) return;
+        if (auto error = commit(keys)) {
+            failed = true;
+            std::string names;
+            for (const auto& k : keys) names += (names.empty() ? "" : ", ") + inQuotes(k);
+            Log::error("profile store " + inQuotes(file.string()) + ": could not save " +
+                       (keys.size() == 1 ? "key " : "keys ") + names + " (" + *error +
+                       "); playing on with the values in memory");
+            unsaved = std::move(keys);
             return;
         }
+        unsaved.clear();
+    }
+
+    void set(const std::string& key, Value value) {
         values.insert_or_assign(key, std::move(value));
+        if (!persistent) return;
+        pending.insert(key);
+        if (depth == 0) commitPending();
     }
 };
 
@@ -311,6 +377,16 @@ void ProfileStore::setInt(const std::string& key, int value) { impl_->set(key, v
 void ProfileStore::setString(const std::string& key, const std::string& value) { impl_->set(key, value); }
 
 std::map<std::string, ProfileStore::Value> ProfileStore::all() const { return impl_->values; }
+
+bool ProfileStore::saveFailed() const { return impl_->failed; }
+
+double& ProfileStore::unsavedNoticeShown() { return impl_->noticeShown; }
+
+ProfileStore::Transaction::Transaction(ProfileStore& store) : store_(store) { ++store_.impl_->depth; }
+
+ProfileStore::Transaction::~Transaction() {
+    if (--store_.impl_->depth == 0) store_.impl_->commitPending();
+}
 
 namespace {
 std::unique_ptr<ProfileStore>& current() {

@@ -3,6 +3,10 @@
 // user data folder and written through on every set, so a kill at any moment loses nothing that
 // was set and corrupts nothing. An absent key reads 0 or "". There is no delete and no flush.
 // Keys are compared byte for byte ("nick_alındı" and "nick_alindi" are different keys).
+//
+// A read always returns the last value set, even when the disk refused to save it (full, or
+// read-only): the game then plays on from memory, the store reports saveFailed() so the player
+// can be told once, and every later set retries what is still unsaved.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -29,6 +33,28 @@ public:
     void setString(const std::string& key, const std::string& value);
     // Every key with its value, in byte order of the keys.
     std::map<std::string, Value> all() const;
+
+    // Groups sets into one commit: while a Transaction lives, sets change what reads return at
+    // once, and the file gets all of them when the outermost one ends, or none (a kill, or a
+    // refused write). Transactions nest; only the outermost commits.
+    class Transaction {
+    public:
+        explicit Transaction(ProfileStore& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        ProfileStore& store_;
+    };
+
+    // True once this store could not save something it was given, or found at open that it
+    // cannot save at all (a read-only file or folder, or no usable file). Stays true for the
+    // store's life, which is one launch of the game.
+    bool saveFailed() const;
+    // Real seconds the "could not be saved" notice has been on screen. The notice lives across
+    // scenes while the store lives exactly one launch, so its clock is kept here.
+    double& unsavedNoticeShown();
 
     const std::filesystem::path& file() const { return file_; }
 

@@ -21,10 +21,15 @@ inline constexpr const char* kAskReview = "ask_oy";
 inline constexpr int kDiamondEvery = 1000000;
 inline constexpr int kDone = 255;
 
+// a + b, held at the largest (or smallest) int instead of wrapping: money and score that reach
+// 2,147,483,647 stay there.
+int saturatingAdd(int a, int b);
+
 // Money of a run result or a doubling: point + m, diamond progress + m with one conversion into
-// a diamond at 1,000,000, and total score + m.
+// a diamond at 1,000,000, and total score + m. Every sum saturates; the credit is one commit.
 void creditMoney(int m);
 // The top prize: point + 1,000,000, one diamond, total score + 1,000,000; progress untouched.
+// Saturating like creditMoney, and one commit.
 void creditTopPrize();
 // The score step alone (total_score + m).
 void addScore(int m);
