@@ -383,6 +383,31 @@ TEST_F(ProcessTest, SetprefTextKeepsSpacesAndTurkishLetters) {
     EXPECT_EQ(p.size(), 3u);
 }
 
+TEST_F(ProcessTest, SetprefIntTakesOnlyWholeNumbersThatFitIn32Bits) {
+    struct Case { const char* value; bool ok; json stored; };
+    const Case cases[] = {
+        {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483648LL}, {"+7", true, 7}, {"0", true, 0},
+        {"1e30", false, nullptr},         {"3000000000", false, nullptr},        {"2.9", false, nullptr},
+        {"-2147483649", false, nullptr},  {"12abc", false, nullptr},             {"0x10", false, nullptr},
+        {"", false, nullptr},             {"nan", false, nullptr},
+    };
+    std::string text;
+    for (const Case& c : cases) text += std::string("setpref k") + c.value + " int " + c.value + "\n";
+    auto answers = script(text + "prefs\nquit\n");
+    ASSERT_EQ(answers.size(), std::size(cases) + 2);
+    json stored = answers[std::size(cases)]["prefs"];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(answers[i]["ok"], c.ok) << c.value << " -> " << answers[i].dump();
+        if (c.ok) {
+            EXPECT_EQ(stored[std::string("k") + c.value], c.stored) << c.value;
+        } else {
+            EXPECT_FALSE(stored.contains(std::string("k") + c.value)) << c.value;
+            EXPECT_FALSE(answers[i].value("error", "").empty()) << c.value;
+        }
+    }
+}
+
 TEST_F(ProcessTest, ProfileStoreSurvivesARestart) {
     script("setpref money int 1500\nsetpref nick text Gülşen Öztürk\nquit\n");
     EXPECT_TRUE(fs::exists(data_ / "profile.db"));

@@ -1,5 +1,8 @@
 #include "platform/headless/Driver.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -41,6 +44,19 @@ double number(const std::string& s, const char* what) {
     double v = std::strtod(s.c_str(), &end);
     if (s.empty() || !end || *end != '\0' || !std::isfinite(v)) throw CommandError(std::string("expected ") + what);
     return v;
+}
+
+// A whole decimal number that fits in 32 bits ("-12", "+7"); anything else ("2.9", "1e30",
+// "3000000000", "12abc") is refused rather than stored as something else.
+int int32(const std::string& s) {
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0])) || !end || *end != '\0')
+        throw CommandError("expected a whole number, not '" + s + "'");
+    if (errno == ERANGE || v < INT_MIN || v > INT_MAX)
+        throw CommandError("'" + s + "' does not fit in a 32-bit integer");
+    return static_cast<int>(v);
 }
 
 BindingArg parseArg(const std::string& s) {
@@ -186,7 +202,7 @@ json Driver::run(const std::string& cmd, const std::string& rest) {
         auto [key, tail] = firstWord(rest);
         auto [kind, value] = firstWord(tail);
         if (key.empty()) throw CommandError("expected KEY int|text VALUE");
-        if (kind == "int") Prefs().setInt(key, static_cast<int>(number(value, "an integer")));
+        if (kind == "int") Prefs().setInt(key, int32(value));
         else if (kind == "text") {
             // The value is the rest of the line after "text ", spaces kept.
             size_t at = rest.find(" text ");
