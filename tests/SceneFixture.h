@@ -73,6 +73,9 @@ protected:
     }
 
     void start(const std::string& scene, const std::string& lang, std::uint64_t seed) {
+        // The running game ends first: it holds the data folder's lock and the profile.
+        driver_.reset();
+        app_.reset();
         registerGameComponents();
         if (data_.empty()) data_ = makeTempDir("zv-data");
         AppOptions o;

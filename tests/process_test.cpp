@@ -120,6 +120,8 @@ public:
         return finish();
     }
 
+    pid_t pid() const { return pid_; }
+
     void send(const std::string& text) {
         size_t done = 0;
         while (done < text.size()) {
@@ -419,6 +421,35 @@ TEST_F(ProcessTest, ProfileStoreSurvivesARestart) {
     auto third = script("prefs\nquit\n");
     ASSERT_EQ(third.size(), 2u);
     EXPECT_EQ(third[0]["prefs"], (json{{"money", 2500}, {"nick", "Gülşen Öztürk"}}));
+}
+
+// Two copies on one data folder would each credit from their own memory; the second is refused
+// at launch, touching nothing, and the folder is free again once the first ends, even by a kill.
+TEST_F(ProcessTest, SecondCopyOnTheSameDataFolderIsRefused) {
+    auto first = startHeadless();
+    first->send("setpref point int 300\n");
+    ASSERT_EQ(json::parse(first->readLine().value_or("{}"))["ok"], true);
+
+    Child second(ZV_BINARY, headlessArgs(), headlessEnv());
+    second.send("setpref point int 999\nquit\n");
+    auto r = second.finish();
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(r.out, "") << "refused before answering any command";
+    auto said = lines(r.err);
+    ASSERT_EQ(said.size(), 1u) << r.err;
+    EXPECT_NE(said[0].find("another copy of the game"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(data_.string()), std::string::npos) << said[0];
+
+    // The first copy goes on undisturbed.
+    first->send("prefs\n");
+    EXPECT_EQ(json::parse(first->readLine().value_or("{}"))["prefs"], (json{{"point", 300}}));
+    // A killed copy leaves no stale lock.
+    ::kill(first->pid(), SIGKILL);
+    first->finish();
+    auto third = script("prefs\nquit\n");
+    ASSERT_EQ(third.size(), 2u);
+    EXPECT_EQ(third[0]["prefs"], (json{{"point", 300}}));
 }
 
 TEST_F(ProcessTest, HeadlessScreenshotDrawsTheSceneWithoutADisplay) {

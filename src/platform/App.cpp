@@ -2,6 +2,12 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/Audio.h"
 #include "platform/Device.h"
@@ -16,12 +22,52 @@
 namespace zv {
 namespace fs = std::filesystem;
 
+namespace {
+// Two copies of the game on one data folder would each credit from their own memory and lose
+// what the other saved, so a second one is refused. The lock is an flock on "zentrovan.lock",
+// which the kernel releases when the process ends however it ends, so a crash leaves no stale
+// lock. A folder where the file cannot be made (read-only) saves nothing either way; the game
+// then runs without the lock.
+int lockDataFolder(const fs::path& data) {
+    const fs::path file = data / "zentrovan.lock";
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Log::error("cannot make the lock file " + file.string() + " (" + std::strerror(errno) +
+                   "); not guarding against a second copy of the game");
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int why = errno;
+        std::string holder;
+        char buf[32] = {};
+        if (::pread(fd, buf, sizeof buf - 1, 0) > 0) holder = std::string(buf).substr(0, std::string(buf).find('\n'));
+        ::close(fd);
+        if (why == EWOULDBLOCK)
+            throw StartupError("another copy of the game" + (holder.empty() ? "" : " (process " + holder + ")") +
+                               " is already using the data folder " + data.string() + "; close it first");
+        throw StartupError("cannot lock " + file.string() + ": " + std::strerror(why));
+    }
+    // The holder's process number, for the message a second copy gives.
+    // (A read-only lock file still locks; the number is only a courtesy.)
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()))
+        Log::error("cannot write the process number into " + file.string());
+    return fd;
+}
+}  // namespace
+
+App::FileLock::~FileLock() {
+    if (fd >= 0) ::close(fd);
+}
+
 App::App(const AppOptions& o) : options_(o) {
     Log::setEcho(o.echoLog);
     fs::path data = o.dataDir.empty() ? Paths::defaultDataDir() : o.dataDir;
     Paths::setDataDir(data);
     std::error_code ec;
     if (!fs::is_directory(data, ec)) throw StartupError("cannot create the data folder " + data.string());
+    dataLock_.fd = lockDataFolder(data);
     Log::openFile(data / "zentrovan.log");
     fs::path assets = o.assetsDir.empty() ? Paths::defaultAssetsDir("/proc/self/exe") : o.assetsDir;
     if (!fs::is_directory(assets / "scenes", ec))

@@ -37,7 +37,8 @@ struct StartupError : std::runtime_error {
 class App {
 public:
     // Sets everything up and loads the first scene. Throws StartupError (a missing asset folder
-    // or font) or SceneError (a broken scene file), each naming what was wrong.
+    // or font, or another running copy of the game on the same data folder) or SceneError (a
+    // broken scene file), each naming what was wrong.
     explicit App(const AppOptions& options);
     ~App();
     App(const App&) = delete;
@@ -58,6 +59,12 @@ public:
     int runWindow();
 
 private:
+    // "zentrovan.lock" in the data folder, locked for the life of the game (and released when
+    // the constructor throws, or after the destructor has closed the profile).
+    struct FileLock {
+        int fd = -1;
+        ~FileLock();
+    } dataLock_;
     AppOptions options_;
     std::unique_ptr<Engine> engine_;
     SDL_Surface* surface_ = nullptr;
