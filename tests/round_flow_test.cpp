@@ -232,6 +232,85 @@ TEST_F(RoundTest, SecondChanceIsOfferedOnceAndRefusingShowsTheResult) {
     EXPECT_FALSE(node("@UIManager.panel_lostads")["active"]);
 }
 
+// A profile file that refuses every write from now on, as a full disk does (the store's own
+// connection is already open, so a trigger stands in for the disk).
+void refuseWrites(const fs::path& profile) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(profile.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER full_i BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"
+                           "CREATE TRIGGER full_u BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'disk is full'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+std::vector<std::string> savedKeys(const fs::path& profile) {
+    sqlite3* db = nullptr;
+    std::vector<std::string> keys;
+    sqlite3_open(profile.c_str(), &db);
+    sqlite3_exec(
+        db, "SELECT key FROM prefs ORDER BY key",
+        [](void* out, int, char** cols, char**) {
+            static_cast<std::vector<std::string>*>(out)->push_back(cols[0]);
+            return 0;
+        },
+        &keys, nullptr);
+    sqlite3_close(db);
+    return keys;
+}
+
+// When the disk refuses the profile's writes, the player is told once, for a few seconds, and
+// the run goes on from memory: the walk-away shows and holds its reward, a later refusal says
+// nothing more, and nothing reaches the file.
+TEST_F(RoundTest, ARefusingDiskIsToldOnceAndTheRunGoesOnFromMemory) {
+    play("en", 0.05, 17);
+    cmd("setpref lang_tr_0_eng_1 int 1");
+    frames(2);
+    const fs::path profile = dataDir() / "profile.db";
+    const auto before = savedKeys(profile);
+    refuseWrites(profile);
+    const std::string notice = "@SaveNotice.panel";
+    EXPECT_FALSE(node(notice)["active"]);
+    cmd("setpref nick text Deniz");
+    frames(1);
+    EXPECT_TRUE(node(notice)["active"]);
+    EXPECT_EQ(node(notice + "/Text")["text"], "Your progress could not be saved");
+    wait(5.1);
+    EXPECT_FALSE(node(notice)["active"]) << "up for a few seconds";
+
+    winUpTo(6);
+    ASSERT_FALSE(HasFatalFailure());
+    untilAnswers();
+    cmd("call UIManager.money_taken");
+    until([&] { return ui().currentPrizePanel->activeSelf(); }, 5, "the result panel");
+    EXPECT_EQ(node("@UIManager.currentPrizePanel/#7")["text"], "REWARD: $1000");
+    EXPECT_EQ(pref("point"), 1000);
+    EXPECT_EQ(pref("total_score"), 1000);
+    EXPECT_EQ(node("@UIManager.currentPrizePanel/#3")["text"], "DENIZ TOTAL PRIZE");
+    frames(2);
+    EXPECT_FALSE(node(notice)["active"]) << "told once per launch";
+    EXPECT_EQ(savedKeys(profile), before);
+}
+
+// The second-chance offer is used up in memory when the disk will not take it, so refusing it
+// ends the run with its result instead of offering it again.
+TEST_F(RoundTest, SecondChanceIsNotOfferedAgainWhenItsMarkCannotBeSaved) {
+    play("tr", 0.05, 9);
+    cmd("setpref lost_ads int 1");
+    refuseWrites(dataDir() / "profile.db");
+    untilAnswers();
+    ASSERT_TRUE(press(control(wrong())));
+    until([&] { return ui().panel_lostads->activeSelf(); }, 10, "the second-chance panel");
+    ASSERT_TRUE(press("@UIManager.panel_lostads/Refuse"));
+    untilResult();
+    EXPECT_FALSE(node("@UIManager.panel_lostads")["active"]);
+    EXPECT_TRUE(node("@UIManager.currentPrizePanel")["active"]);
+    EXPECT_EQ(node("@UIManager.currentPrizePanel/#7")["text"], "ÖDÜL $0");
+    EXPECT_EQ(pref("lost_ads"), 0);
+    EXPECT_EQ(fields("GameProcess")["state"], "GAME_IS_NOT_STARTED");
+}
+
 TEST_F(RoundTest, ReplaySetsTheOfferAgainAndMenuLeavesItAlone) {
     play();
     frames(2);

@@ -1,8 +1,10 @@
 #include "app/GameRegistry.h"
 
 #include "menu/MenuRegistry.h"
+#include "platform/Codecs.h"
 #include "platform/Component.h"
 #include "round/GameProcess.h"
+#include "services/SaveNotice.h"
 
 namespace zv {
 
@@ -12,6 +14,7 @@ void registerGameComponents() {
     done = true;
     registerRoundComponents();
     registerMenuComponents();
+    registerComponent<SaveNotice>("SaveNotice");
 }
 
 }  // namespace zv

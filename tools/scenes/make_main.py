@@ -14,7 +14,7 @@ sys.dont_write_bytecode = True  # keep tools/scenes free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from scenekit import (CYAN, GOLD, GOLD_LIGHT, INK, WHITE,  # noqa: E402
-                      image, label, loading_screen, node, pulse, scene_file, text, write)
+                      image, label, loading_screen, node, pulse, save_notice, scene_file, text, write)
 
 CANVAS = "Canvas"
 PLATES = f"{CANVAS}/TopBar"
@@ -73,6 +73,7 @@ def scene():
         node("Logo", [90, 340, 900, 400], image=image("art/logo.svg")),
         profile(),
         start_button(),
+        save_notice(),
     ])
     return scene_file("main", "make_main.py",
                       "The main menu. Turkish texts are laid out here; mainmenu writes the English ones. "

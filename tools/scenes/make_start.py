@@ -17,7 +17,8 @@ sys.dont_write_bytecode = True  # keep tools/scenes free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from scenekit import (DIM, GOLD, GOLD_LIGHT, GREEN, INK, RED, WHITE,  # noqa: E402
-                      close_button, image, node, pill, pulse, scene_file, spare, text, veil, write)
+                      close_button, image, node, pill, pulse, save_notice, scene_file, spare, text, veil,
+                      write)
 
 # The joker buttons' presses and the joker panels' close controls are bound to the joker
 # handlers when this is True; while it is False they are laid out without a binding.
@@ -564,6 +565,7 @@ def scene():
         no_money_panel("panel_nomoney_eng", True),
         million_win_panel(),
         no_question_panel(),
+        save_notice(),
     ])
     return scene_file("Start", "make_start.py", "One run of the quiz.", [canvas, game_manager(), ui_manager()],
                       "Child positions carry meaning for the game screen's code.")

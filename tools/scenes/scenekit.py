@@ -132,6 +132,24 @@ def loading_screen():
 
 
 # ---------------------------------------------------------------------------------------------
+# The notice that the progress could not be saved: the last child of the Canvas of every scene
+# the player spends time in
+
+
+def save_notice(canvas="Canvas"):
+    """The node saveNotice near the bottom of the screen, drawn over everything and never in the
+    way of a press. The SaveNotice component shows its Plate and writes the text's language."""
+    base = f"{canvas}/saveNotice"
+    return node("saveNotice", [60, 1690, 960, 150], components=[
+        {"type": "SaveNotice", "fields": {"panel": f"{base}/Plate", "label": f"{base}/Plate/Text"}}], children=[
+        node("Plate", None, False, [
+            node("Text", [30, 0, 900, 150], text=text("İlerlemeniz kaydedilemedi", 50, GOLD_LIGHT, bold=True,
+                                                      wrap=False, fit=30)),
+        ], image=image("art/panel_small.svg", raycast=False)),
+    ])
+
+
+# ---------------------------------------------------------------------------------------------
 # Output: small lists and objects on one line, the tree indented
 
 
