@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -450,6 +455,153 @@ TEST_F(ProcessTest, SecondCopyOnTheSameDataFolderIsRefused) {
     auto third = script("prefs\nquit\n");
     ASSERT_EQ(third.size(), 2u);
     EXPECT_EQ(third[0]["prefs"], (json{{"point", 300}}));
+}
+
+// Moves this test process (and the games it starts) into a mount namespace of its own, once, so
+// that the mounts a test makes are seen by nobody else and end with it.
+bool ownMountNamespace(std::string& why) {
+    static bool done = false;
+    if (!done) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            why = std::string("cannot make a mount namespace: ") + std::strerror(errno);
+            return false;
+        }
+        done = true;
+    }
+    return true;
+}
+
+// Makes PATH (a file or a folder) read-only for every process, root included: a read-only bind
+// mount of it onto itself when the test runs as root (root ignores file modes), else its mode.
+// The mount is made in a mount namespace of this test process's own, which the games it starts
+// share and which ends with it. Returns how to undo it, or an empty function with WHY set.
+std::function<void()> makeReadOnly(const fs::path& path, std::string& why) {
+    if (geteuid() != 0) {
+        const auto old = fs::status(path).permissions();
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::others_read);
+        return [path, old] { fs::permissions(path, old); };
+    }
+    if (!ownMountNamespace(why)) return {};
+    if (mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        why = std::string("cannot bind-mount read-only: ") + std::strerror(errno);
+        umount2(path.c_str(), MNT_DETACH);
+        return {};
+    }
+    return [path] { umount2(path.c_str(), MNT_DETACH); };
+}
+
+// Fills the file system holding DIR with one file, so that every later write there fails.
+fs::path fillUp(const fs::path& dir) {
+    fs::path filler = dir / "filler";
+    int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+    return filler;
+}
+
+// The files of DIR (but the log, the lock and the filler) with their sizes and a hash of their
+// bytes, short enough to print when two differ.
+std::map<std::string, std::string> folderBytes(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name == "zentrovan.log" || name == "zentrovan.lock" || name == "filler") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        out[name] = std::to_string(bytes.size()) + " bytes #" + std::to_string(std::hash<std::string>{}(bytes));
+    }
+    return out;
+}
+
+// A profile the data folder will not let the game write (the file or the folder read-only, the
+// disk full): the menu still shows the player's own money and nick, says for a few seconds that
+// progress cannot be saved, plays on from memory, and leaves the profile as it was (nothing
+// moved aside, its bytes unchanged); once the folder takes writes again, the profile is the
+// same as before.
+TEST_F(ProcessTest, ProfileThatCannotBeWrittenIsReadAndPlayedFromMemory) {
+    struct Case { const char* name; const char* what; };
+    const Case cases[] = {
+        {"read-only file", "file"},
+        {"read-only folder", "folder"},
+        {"full disk", "full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string what = c.what;
+        fs::path data = makeTempDir("zv-proc-rodata");
+        std::function<void()> undo;
+        std::string why;
+        if (what == "full") {
+            if (geteuid() != 0)
+                why = "mounting a small tmpfs needs root";
+            else if (ownMountNamespace(why) && mount("tmpfs", data.c_str(), "tmpfs", 0, "size=256k") != 0)
+                why = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+            if (!why.empty()) {
+                std::cout << "[  SKIPPED ] full disk: " << why << "\n";
+                fs::remove_all(data);
+                continue;
+            }
+            undo = [data] { umount2(data.c_str(), MNT_DETACH); };
+        }
+        auto run = [&](const std::string& commands, const std::vector<std::string>& extra = {}) {
+            std::vector<std::string> args{"--headless", "--stdio", "--data-dir", data.string(), "--lang", "en"};
+            args.insert(args.end(), extra.begin(), extra.end());
+            Child child(ZV_BINARY, args, headlessEnv());
+            child.send(commands);
+            auto r = child.finish();
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            std::vector<json> out;
+            for (auto& l : lines(r.out)) out.push_back(json::parse(l));
+            return out;
+        };
+        run("setpref point int 1500\nsetpref nick text Gülşen\nsetpref lang_tr_0_eng_1 int 1\nquit\n");
+        const auto before = folderBytes(data);
+        ASSERT_TRUE(before.count("profile.db"));
+
+        fs::path filler;
+        std::function<void()> restore;
+        if (what == "full") {
+            filler = fillUp(data);
+            restore = [&] { fs::remove(filler); };
+        } else {
+            restore = makeReadOnly(what == "file" ? data / "profile.db" : data, why);
+            ASSERT_TRUE(restore) << why;
+        }
+        auto seen = run("wait 1\ndump Canvas/TopBar/MoneyPlate/Money\ndump Canvas/Profile/Nick\n"
+                        "dump Canvas/saveNotice/Plate\nwait 5\ndump Canvas/saveNotice/Plate\nprefs\nquit\n",
+                        {"--scene", "main"});
+        ASSERT_EQ(seen.size(), 8u);
+        EXPECT_EQ(seen[1]["node"]["text"], "$1,500");
+        EXPECT_EQ(seen[2]["node"]["text"], "Gülşen");
+        EXPECT_EQ(seen[3]["node"]["active"], true) << "the notice is up";
+        EXPECT_EQ(seen[3]["node"]["children"][0]["text"], "Your progress could not be saved");
+        EXPECT_EQ(seen[5]["node"]["active"], false) << "and goes after a few seconds";
+        EXPECT_EQ(seen[6]["prefs"]["joker_audiense"], 1) << "the menu's own writes are kept in memory";
+        restore();
+        // Nothing moved aside or changed. SQLite may leave its shared-memory index and an empty
+        // write-ahead log beside the file; the next open takes them as they are.
+        auto left = folderBytes(data);
+        left.erase("profile.db-shm");
+        if (left.count("profile.db-wal")) {
+            EXPECT_EQ(left["profile.db-wal"].rfind("0 bytes", 0), 0u) << left["profile.db-wal"];
+            left.erase("profile.db-wal");
+        }
+        EXPECT_EQ(left, before);
+
+        auto after = run("prefs\nquit\n");
+        ASSERT_EQ(after.size(), 2u);
+        EXPECT_EQ(after[0]["prefs"]["point"], 1500);
+        EXPECT_EQ(after[0]["prefs"]["nick"], "Gülşen");
+        if (undo) undo();
+        std::error_code ec;
+        fs::remove_all(data, ec);
+    }
 }
 
 TEST_F(ProcessTest, HeadlessScreenshotDrawsTheSceneWithoutADisplay) {

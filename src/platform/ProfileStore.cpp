@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <climits>
 #include <ctime>
 #include <optional>
@@ -44,6 +45,22 @@ constexpr const char* kSchema =
     ") WITHOUT ROWID";
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+// PATH for a file: URI, with every byte but unreserved ones and '/' percent-encoded.
+std::string uriPath(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
 
 // A database the store cannot use, with the reason written for the log.
 struct OpenFailure {
@@ -100,15 +117,28 @@ struct ProfileStore::Impl {
 
     bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+    // How open() may touch the file. READ_ONLY and FROZEN read an existing file without writing
+    // to it (nor creating the table): the way to still read a profile whose file or folder
+    // refuses writes. FROZEN also needs no -shm file beside a write-ahead-logged file, which a
+    // read-only folder or a full disk cannot give: SQLite reads it as immutable, without locks
+    // and without a -wal file (a clean close leaves none; after a crash it may miss the last
+    // sets, which is still better than starting from nothing).
+    enum class Access { ReadWrite, ReadOnly, Frozen };
+
     // Opens PATH and checks that it is a healthy profile store; on any problem returns it and
-    // leaves the store closed. READ_ONLY opens an existing file without writing to it (nor
-    // creating the table): the way to still read a profile whose file or folder refuses writes.
-    std::optional<OpenFailure> open(const std::string& path, bool readOnlyOpen = false) {
+    // leaves the store closed.
+    std::optional<OpenFailure> open(const std::string& path, Access access = Access::ReadWrite) {
         values.clear();
         persistent = false;
+        const bool readOnlyOpen = access != Access::ReadWrite;
         int flags = (readOnlyOpen ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
                     SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        std::string name = path;
+        if (access == Access::Frozen) {
+            flags |= SQLITE_OPEN_URI;
+            name = "file:" + uriPath(path) + "?immutable=1";
+        }
+        if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
             OpenFailure f{"cannot be opened (" + lastError() + ")"};
             close();
             return f;
@@ -265,10 +295,10 @@ struct ProfileStore::Impl {
         // file SQLite needs beside a write-ahead log, or the file itself is protected) is the
         // player's profile: read it and play on without saving rather than start from nothing.
         std::error_code ec;
-        if (fs::exists(path, ec) && !open(path.string(), true)) {
+        if (fs::exists(path, ec) && (!open(path.string(), Access::ReadOnly) || !open(path.string(), Access::Frozen))) {
             failed = true;
-            Log::error("profile store " + inQuotes(path.string()) + " can be read but not written (it " + problem +
-                       "); changes will not be saved");
+            Log::error("profile store " + inQuotes(path.string()) + " " + problem +
+                       " for writing; opened it read-only, changes will not be saved");
             return;
         }
 
