@@ -1,5 +1,5 @@
 // Cost of one profile store call: a set is one SQLite statement written through to the
-// write-ahead log; a get is served from the in-memory copy.
+// write-ahead log; a get is served from the in-memory copy; a credit is one transaction.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -7,6 +7,7 @@
 
 #include "platform/Log.h"
 #include "platform/ProfileStore.h"
+#include "services/PlayerProfile.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -38,6 +39,19 @@ void BM_ProfileStoreSetInt(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ProfileStoreSetInt);
+
+// One run result credited: money, progress and score (and a diamond now and then) in one commit.
+void BM_ProfileStoreCredit(benchmark::State& state) {
+    zv::Log::setEcho(false);
+    char tmpl[] = "/tmp/zv-profile-bench-XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    zv::openProfile(dir / "profile.db");
+    for (auto _ : state) zv::profile::creditMoney(32000);
+    state.SetItemsProcessed(state.iterations());
+    zv::closeProfile();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_ProfileStoreCredit);
 
 void BM_ProfileStoreGetInt(benchmark::State& state) {
     TempStore t;
