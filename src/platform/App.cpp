@@ -31,9 +31,10 @@ namespace {
 int lockDataFolder(const fs::path& data) {
     const fs::path file = data / "zentrovan.lock";
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int openError = errno;
     if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        Log::error("cannot make the lock file " + file.string() + " (" + std::strerror(errno) +
+        Log::error("cannot make the lock file " + file.string() + " (" + std::strerror(openError) +
                    "); not guarding against a second copy of the game");
         return -1;
     }

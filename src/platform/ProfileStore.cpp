@@ -229,8 +229,8 @@ struct ProfileStore::Impl {
             // memory) still leaves a readable profile: it keeps its own journal, and whatever
             // that cannot save is handled like any refused write.
             if (mode != "wal")
-                Log::error("profile store " + inQuotes(path) + " cannot use write-ahead logging (" + lastError() +
-                           "); keeping its " + (mode.empty() ? "current" : mode) + " journal");
+                Log::error("profile store " + inQuotes(path) + " cannot use write-ahead logging here; keeping its " +
+                           (mode.empty() ? "current" : mode) + " journal");
             if (!exec("PRAGMA synchronous=NORMAL")) return fail(problem());
         }
 
