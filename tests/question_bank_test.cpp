@@ -337,25 +337,81 @@ TEST_F(QuestionBankTest, CountCountsTheTurkishTable) {
     EXPECT_EQ(q.Count(), 3);
 }
 
-TEST_F(QuestionBankTest, NewerPackagedFileReplacesTheWritableCopyAndAnOlderOneDoesNot) {
+int usedCount(const fs::path& file, const std::string& table = "questions") {
+    int used = 0;
+    for (auto [id, u] : usedMarks(file, table)) used += u;
+    return used;
+}
+
+int linesWith(const std::vector<std::string>& lines, const std::string& part) {
+    int n = 0;
+    for (const auto& l : lines) n += l.find(part) != std::string::npos;
+    return n;
+}
+
+TEST_F(QuestionBankTest, PackageReplacesTheCopyOnlyWhenItHoldsOtherQuestions) {
     makeBank(packaged(), {row(1, 1), row(2, 1)}, {});
     setLanguage(0);
     draw(1);
     const auto copyTime = fs::last_write_time(writable());
 
-    fs::last_write_time(packaged(), copyTime - std::chrono::hours(1));
-    SqliteDB kept(Question::kDatabaseFile);
-    EXPECT_TRUE(kept.usable());
-    EXPECT_FALSE(kept.copied());
-    EXPECT_EQ(usedMarks(writable(), "questions").size(), 2u);
-    int used = 0;
-    for (auto [id, u] : usedMarks(writable(), "questions")) used += u;
-    EXPECT_EQ(used, 1) << "an older packaged copy keeps the marks";
+    // The same package written again, later or earlier (an update that rewrote it): the copy
+    // and its mark stay.
+    for (auto shift : {std::chrono::hours(1), -std::chrono::hours(1), std::chrono::hours(24 * 400)}) {
+        fs::last_write_time(packaged(), copyTime + shift);
+        SqliteDB kept(Question::kDatabaseFile);
+        EXPECT_TRUE(kept.usable());
+        EXPECT_FALSE(kept.copied());
+        EXPECT_EQ(usedCount(writable()), 1) << "the mark of the draw is kept";
+    }
 
-    fs::last_write_time(packaged(), copyTime + std::chrono::hours(1));
+    // A package with other questions replaces it.
+    fs::remove(packaged());
+    makeBank(packaged(), {row(1, 1), row(2, 1), row(3, 1)}, {});
+    fs::last_write_time(packaged(), copyTime + std::chrono::hours(2));
     SqliteDB replaced(Question::kDatabaseFile);
     EXPECT_TRUE(replaced.copied());
-    EXPECT_EQ(usedMarks(writable(), "questions"), (std::map<int, int>{{1, 0}, {2, 0}}));
+    EXPECT_EQ(usedMarks(writable(), "questions"), (std::map<int, int>{{1, 0}, {2, 0}, {3, 0}}));
+    EXPECT_FALSE(SqliteDB(Question::kDatabaseFile).copied());
+}
+
+// A device clock behind the package's time makes every copy look older than the package; the
+// copy is still made once, and every draw's mark stays.
+TEST_F(QuestionBankTest, ClockBehindThePackageCopiesOnceAndKeepsEveryMark) {
+    std::vector<Row> rows;
+    for (int id = 1; id <= 12; ++id) rows.push_back(row(id, 1));
+    makeBank(packaged(), rows, {});
+    fs::last_write_time(packaged(), fs::file_time_type::clock::now() + std::chrono::hours(24 * 30));
+    setLanguage(0);
+
+    std::set<std::string> drawn;
+    for (int i = 0; i < 8; ++i) drawn.insert(draw(1).question);
+    EXPECT_EQ(linesWith(Log::drain(), "made from the packaged copy"), 1);
+    EXPECT_EQ(drawn.size(), 8u);
+    EXPECT_EQ(usedCount(writable()), 8);
+}
+
+// A copy made before copies recorded their package is judged by the times once, as before;
+// after that its record decides.
+TEST_F(QuestionBankTest, CopyWithoutASourceRecordIsJudgedByItsTimeOnce) {
+    makeBank(packaged(), {row(1, 1), row(2, 1)}, {});
+    setLanguage(0);
+    draw(1);
+    const fs::path record = writable().string() + ".source";
+    ASSERT_TRUE(fs::exists(record));
+    const auto copyTime = fs::last_write_time(writable());
+
+    fs::remove(record);
+    fs::last_write_time(packaged(), copyTime - std::chrono::hours(1));
+    EXPECT_FALSE(SqliteDB(Question::kDatabaseFile).copied());
+    EXPECT_TRUE(fs::exists(record)) << "the copy is now recorded as made from this package";
+    fs::last_write_time(packaged(), copyTime + std::chrono::hours(1));
+    EXPECT_FALSE(SqliteDB(Question::kDatabaseFile).copied()) << "same bytes, so the record keeps the copy";
+    EXPECT_EQ(usedCount(writable()), 1);
+
+    fs::remove(record);
+    EXPECT_TRUE(SqliteDB(Question::kDatabaseFile).copied()) << "no record and a later package: copied";
+    EXPECT_EQ(usedCount(writable()), 0);
 }
 
 TEST_F(QuestionBankTest, PackagedUrlIsCopiedOnlyWhenTheWritableCopyIsMissing) {

@@ -12,6 +12,7 @@
 #include "platform/App.h"
 #include "platform/Log.h"
 #include "platform/headless/Driver.h"
+#include "round/Question.h"
 
 namespace {
 
@@ -121,6 +122,8 @@ int main(int argc, char** argv) {
     zv::registerGameComponents();
     try {
         zv::App app(o);
+        // A damaged question bank in the package would leave every run without questions.
+        zv::checkPackagedDatabase(zv::Question::kDatabaseFile);
         if (o.headless) {
             zv::Driver driver(app);
             return driver.runStdio();

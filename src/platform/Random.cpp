@@ -27,4 +27,6 @@ double value01() {
     return static_cast<double>(engine()() >> 11) / static_cast<double>((1ULL << 53) - 1);
 }
 
+std::uint64_t bits() { return engine()(); }
+
 }  // namespace zv::Random

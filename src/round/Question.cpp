@@ -106,6 +106,7 @@ void Question::fillWarmUp(bool english) {
 
 std::optional<DbRow> Question::drawRow(const std::string& query) {
     db = openHandle();
+    if (!db->usable()) throw DatabaseError(fileError("database unusable (" + db->problem() + ")", query));
     auto table = db->query(query);
     if (!table) throw DatabaseError(fileError("database unusable, no result", query));
     if (table->empty()) return std::nullopt;
@@ -153,10 +154,17 @@ void Question::GetQuestion() {
     correctAnswerText = answers[static_cast<size_t>(k)];
     synopsis = std::move(drawnSynopsis);
 
+    // A good question is shown even when its mark cannot be written (the file locked for too
+    // long, a full disk, a read-only file or folder): it may then come again in a later run.
     const std::string mark = markUsedStatement(english, id);
     db = openHandle();
-    if (!db->usable()) throw DatabaseError(fileError("database unusable, question not marked", mark));
-    db->execute(mark);
+    try {
+        if (!db->usable()) throw DatabaseError(fileError("database unusable (" + db->problem() + ")", mark));
+        db->execute(mark);
+    } catch (const DatabaseError& e) {
+        Log::error(std::string(kDatabaseFile) + ": question " + std::to_string(id) + " of `" + tableOf(english) +
+                   "` is shown but could not be marked used in " + db->file().string() + ": " + e.what());
+    }
 
     showQuestionOnGameScreen(question, answers);
 }

@@ -33,9 +33,10 @@ public:
 
     // Draws a question of band `part` in the player's language, marks it used for good and shows
     // it on the game screen. A band whose questions were all drawn starts over (its used marks
-    // are cleared). Throws DatabaseError, naming the file and the query, when nothing can be
-    // drawn (std::invalid_argument for a band outside 1 to 4); the record is then not filled
-    // and nothing is shown.
+    // are cleared). A mark that cannot be written is logged, naming the file and the reason, and
+    // the question is shown all the same. Throws DatabaseError, naming the file, the reason and
+    // the query, when nothing can be drawn (std::invalid_argument for a band outside 1 to 4);
+    // the record is then not filled and nothing is shown.
     void GetQuestion();
 
     // Records the pick: 1 to 4, anything else counts as 1 (A).

@@ -2,17 +2,30 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/Random.h"
 #include "platform/Request.h"
 
 namespace zv {
 namespace fs = std::filesystem;
 namespace {
+
+// Another process (a second look at the file, a tool, the previous run shutting down) may hold
+// the file for a moment; a statement waits this long for it rather than fail at once.
+constexpr int kBusyTimeoutMs = 2000;
 
 struct Closer {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -25,6 +38,17 @@ using Statement = std::unique_ptr<sqlite3_stmt, Closer>;
     throw DatabaseError(name + ": " + what + " in \"" + sql + "\"");
 }
 
+// The SQL function random(), drawn from the game's own generator instead of SQLite's, so that a
+// run started with a fixed seed draws the same questions ("ORDER BY RANDOM()") every time.
+void gameRandom(sqlite3_context* ctx, int, sqlite3_value**) {
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(Random::bits()));
+}
+
+void setUpConnection(sqlite3* db) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_create_function(db, "random", 0, SQLITE_UTF8, nullptr, gameRandom, nullptr, nullptr);
+}
+
 Connection openFile(const fs::path& file, const std::string& name, const std::string& sql) {
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
@@ -32,8 +56,12 @@ Connection openFile(const fs::path& file, const std::string& name, const std::st
     if (rc != SQLITE_OK)
         fail(name, std::string("cannot open ") + file.string() + ": " +
                        (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)), sql);
+    setUpConnection(db.get());
     return db;
 }
+
+// The codes by which SQLite says that the file itself is broken (rather than busy or unreadable).
+bool isDamageCode(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
 
 DbValue columnValue(sqlite3_stmt* st, int i) {
     switch (sqlite3_column_type(st, i)) {
@@ -54,21 +82,147 @@ DbValue columnValue(sqlite3_stmt* st, int i) {
     }
 }
 
+// ---- Is a file a questions bank? ----
+
+struct Verdict {
+    enum Kind { Good, Damaged, Unreadable } kind = Good;
+    std::string reason;  // for Damaged and Unreadable, in words for the log
+};
+
+// Checks the database open on DB: SQLite's quick check of every page, then the two question
+// tables that the draws read. A file that cannot be read just now (locked, an I/O error) is
+// Unreadable, not Damaged: it must not be moved aside for that.
+Verdict checkBank(sqlite3* db) {
+    auto verdictOf = [db](int rc) {
+        std::string why = sqlite3_errmsg(db);
+        if ((rc & 0xff) == SQLITE_NOTADB) return Verdict{Verdict::Damaged, "is not a database (" + why + ")"};
+        if ((rc & 0xff) == SQLITE_CORRUPT) return Verdict{Verdict::Damaged, "is damaged (" + why + ")"};
+        return Verdict{Verdict::Unreadable, "cannot be read (" + why + ")"};
+    };
+    sqlite3_stmt* raw = nullptr;
+    // The first statement that reads the file, so a file that is not a database fails here.
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
+    if (rc != SQLITE_OK) return verdictOf(rc);
+    Statement st(raw);
+    std::string verdict;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        if (!verdict.empty()) verdict += "; ";
+        verdict += reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+    }
+    if (rc != SQLITE_DONE) return verdictOf(rc);
+    if (verdict != "ok") {
+        if (verdict.size() > 200) verdict = verdict.substr(0, 200) + "...";
+        return {Verdict::Damaged, "is damaged (quick_check: " + verdict + ")"};
+    }
+    // An empty file passes the quick check as an empty database; it and a database of another
+    // kind have no question tables.
+    const char* tables =
+        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('questions', 'questions_eng')";
+    rc = sqlite3_prepare_v2(db, tables, -1, &raw, nullptr);
+    if (rc != SQLITE_OK) return verdictOf(rc);
+    st.reset(raw);
+    rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) return verdictOf(rc);
+    if (sqlite3_column_int(st.get(), 0) != 2)
+        return {Verdict::Damaged, "is not a questions database (no tables `questions` and `questions_eng`)"};
+    return {};
+}
+
+Verdict checkBankFile(const fs::path& file) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK)
+        return {Verdict::Unreadable, std::string("cannot be opened (") + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)) + ")"};
+    setUpConnection(db.get());
+    return checkBank(db.get());
+}
+
+Verdict checkBankBytes(const std::string& bytes) {
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(raw);
+        return {Verdict::Unreadable, "cannot be checked (out of memory)"};
+    }
+    Connection db(raw);
+    // Read-only over our own buffer: SQLite neither writes nor frees it.
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+    const auto size = static_cast<sqlite3_int64>(bytes.size());
+    if (int rc = sqlite3_deserialize(db.get(), "main", data, size, size, SQLITE_DESERIALIZE_READONLY); rc != SQLITE_OK)
+        return {Verdict::Unreadable, std::string("cannot be checked (") + sqlite3_errstr(rc) + ")"};
+    return checkBank(db.get());
+}
+
+// A file as it is on disk now: a writable copy that passed the check is not checked again until
+// it changes (the game's own statements refresh it), so a draw costs no more than a stat.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    std::int64_t mtimeNs = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> fileId(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return FileId{st.st_dev, st.st_ino, st.st_size,
+                  static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+std::map<std::string, FileId>& checkedCopies() {
+    static std::map<std::string, FileId> checked;
+    return checked;
+}
+
+bool checkedAsItIs(const fs::path& file) {
+    auto it = checkedCopies().find(file.string());
+    return it != checkedCopies().end() && fileId(file) == it->second;
+}
+
+void rememberChecked(const fs::path& file) {
+    if (auto id = fileId(file)) checkedCopies()[file.string()] = *id;
+}
+
+void forgetChecked(const fs::path& file) { checkedCopies().erase(file.string()); }
+
+// ---- Writing files ----
+
+std::string errnoText() { return std::strerror(errno); }
+
 // Writes BYTES as the file DEST through a temporary file beside it, so a copy cut short never
-// leaves a half-written database behind.
+// leaves a half-written database behind; the temporary file is removed on every failure.
 bool writeAtomically(const fs::path& dest, const std::string& bytes, std::string* error) {
     fs::path tmp = dest;
     tmp += ".part";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            *error = "cannot write " + tmp.string();
-            return false;
-        }
-    }
     std::error_code ec;
+    auto failWith = [&](std::string what) {
+        *error = std::move(what);
+        fs::remove(tmp, ec);
+        return false;
+    };
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return failWith("cannot write " + tmp.string() + ": " + errnoText());
+    const char* at = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            std::string why = n < 0 ? errnoText() : "nothing written";
+            ::close(fd);
+            return failWith("cannot write " + tmp.string() + ": " + why);
+        }
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
+    // On disk before it takes the database's name, so a power cut cannot leave an empty copy.
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        std::string why = errnoText();
+        ::close(fd);
+        return failWith("cannot write " + tmp.string() + ": " + why);
+    }
+    if (::close(fd) != 0) return failWith("cannot write " + tmp.string() + ": " + errnoText());
     // A journal left by an interrupted write belongs to the old file; SQLite would roll it
     // back into the new one.
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
@@ -77,68 +231,235 @@ bool writeAtomically(const fs::path& dest, const std::string& bytes, std::string
         fs::remove(side, ec);
     }
     fs::rename(tmp, dest, ec);
-    if (ec) {
-        *error = "cannot replace " + dest.string() + ": " + ec.message();
-        fs::remove(tmp, ec);
+    if (ec) return failWith("cannot replace " + dest.string() + ": " + ec.message());
+    return true;
+}
+
+bool readFile(const fs::path& from, std::string* bytes, std::string* error) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in) {
+        *error = "cannot read " + from.string() + ": " + errnoText();
+        return false;
+    }
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        *error = "cannot read " + from.string();
         return false;
     }
     return true;
 }
 
-bool copyPlainFile(const fs::path& from, const fs::path& dest, std::string* error) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) {
-        *error = "cannot read " + from.string();
-        return false;
+// "questions.bytes" -> "questions.bytes.damaged-20250131-142501" (then "-2", "-3"... when two
+// damaged copies are found within one second).
+fs::path asideName(const fs::path& file) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    fs::path base = file;
+    base += std::string(".damaged-") + stamp;
+    fs::path candidate = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(candidate, ec); ++n) {
+        candidate = base;
+        candidate += "-" + std::to_string(n);
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        *error = "cannot read " + from.string();
-        return false;
+    return candidate;
+}
+
+// ---- Which package a copy was made from ----
+//
+// Beside the writable copy, "<name>.source" records the packaged file that the copy was made
+// from: its size and last-write time, and a hash of its bytes. The copy is made again only when
+// the packaged file holds other bytes; its time alone (an update that touched it, or a device
+// clock set behind the package's time) never throws the used marks away.
+
+struct PackageId {
+    std::uintmax_t size = 0;
+    std::int64_t mtimeNs = 0;
+    std::uint64_t hash = 0;
+};
+
+std::uint64_t contentHash(const std::string& bytes) {  // 64-bit FNV-1a
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
     }
-    return writeAtomically(dest, bytes, error);
+    return h;
+}
+
+fs::path sourceRecordOf(const fs::path& copy) {
+    fs::path p = copy;
+    p += ".source";
+    return p;
+}
+
+std::optional<PackageId> readSourceRecord(const fs::path& copy) {
+    std::ifstream in(sourceRecordOf(copy));
+    std::string sizeKey, timeKey, hashKey;
+    PackageId id;
+    if (!(in >> sizeKey >> id.size >> timeKey >> id.mtimeNs >> hashKey >> std::hex >> id.hash) ||
+        sizeKey != "size" || timeKey != "mtime_ns" || hashKey != "fnv1a64")
+        return std::nullopt;
+    return id;
+}
+
+void writeSourceRecord(const fs::path& copy, const PackageId& id) {
+    char text[128];
+    std::snprintf(text, sizeof text, "size %ju\nmtime_ns %lld\nfnv1a64 %016llx\n", id.size,
+                  static_cast<long long>(id.mtimeNs), static_cast<unsigned long long>(id.hash));
+    std::string error;
+    // Without a record the next handle falls back to comparing times, which only ever costs one
+    // more copy; so a failure here is logged and nothing else.
+    if (!writeAtomically(sourceRecordOf(copy), text, &error))
+        Log::error("cannot record the source of " + copy.string() + ": " + error);
 }
 
 }  // namespace
 
+// ---- The handle ----
+
+bool SqliteDB::readPackaged(std::string* bytes) {
+    const std::string packaged = packaged_.string();
+    std::string error;
+    if (packaged.find("://") != std::string::npos) {
+        RequestResult got = requestBlocking(packaged);
+        if (!got.ok) {
+            problem_ = got.error;
+            return false;
+        }
+        *bytes = std::move(got.body);
+    } else if (!readFile(packaged_, bytes, &error)) {
+        problem_ = error;
+        return false;
+    }
+    Verdict v = checkBankBytes(*bytes);
+    if (v.kind != Verdict::Good) {
+        problem_ = "packaged copy " + packaged + " " + v.reason;
+        return false;
+    }
+    return true;
+}
+
+bool SqliteDB::copyFrom(const std::string& bytes, const std::optional<std::pair<std::uintmax_t, std::int64_t>>& packagedTime) {
+    std::error_code ec;
+    fs::remove(sourceRecordOf(file_), ec);
+    std::string error;
+    if (!writeAtomically(file_, bytes, &error)) {
+        problem_ = error;
+        return false;
+    }
+    rememberChecked(file_);  // the bytes passed the check before they were written
+    if (packagedTime) writeSourceRecord(file_, {packagedTime->first, packagedTime->second, contentHash(bytes)});
+    copied_ = true;
+    return true;
+}
+
 SqliteDB::SqliteDB(const std::string& fileName) : name_(fileName) {
     file_ = Paths::dataDir() / fileName;
-    const std::string packaged = (Paths::assetsDir() / fileName).string();
+    packaged_ = Paths::assetsDir() / fileName;
+    const bool byUrl = packaged_.string().find("://") != std::string::npos;
     std::error_code ec;
-    const bool haveCopy = fs::exists(file_, ec);
-    std::string error;
+    bool haveCopy = fs::exists(file_, ec);
 
-    if (packaged.find("://") != std::string::npos) {
-        // Inside an application archive there is no time to compare: copy only when missing.
-        if (haveCopy) {
-            usable_ = true;
-        } else if (RequestResult got = requestBlocking(packaged); got.ok) {
-            usable_ = copied_ = writeAtomically(file_, got.body, &error);
-        } else {
-            error = got.error;
+    // The package's size and time, for a plain file (a URL has none).
+    std::optional<std::pair<std::uintmax_t, std::int64_t>> packagedTime;
+    if (!byUrl) {
+        struct stat st {};
+        if (::stat(packaged_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            packagedTime = {static_cast<std::uintmax_t>(st.st_size),
+                            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    }
+
+    // A damaged copy is moved aside (never deleted) and made again from the package. When the
+    // package cannot give a good copy the damaged one stays where it is, untouched.
+    if (haveCopy && !checkedAsItIs(file_)) {
+        Verdict v = checkBankFile(file_);
+        if (v.kind == Verdict::Good) {
+            rememberChecked(file_);
+        } else if (v.kind == Verdict::Damaged) {
+            std::string bytes;
+            if (!readPackaged(&bytes)) {
+                problem_ = "writable copy " + file_.string() + " " + v.reason + ", and no good packaged copy: " + problem_;
+            } else {
+                const fs::path aside = asideName(file_);
+                fs::rename(file_, aside, ec);
+                if (ec) {
+                    problem_ = "writable copy " + file_.string() + " " + v.reason + " and cannot be moved aside: " +
+                               ec.message();
+                } else {
+                    fs::path journal = file_, asideJournal = aside;
+                    journal += "-journal";
+                    asideJournal += "-journal";
+                    if (fs::exists(journal, ec)) fs::rename(journal, asideJournal, ec);
+                    forgetChecked(file_);
+                    if (copyFrom(bytes, packagedTime)) {
+                        usable_ = true;
+                        Log::info(name_ + ": writable copy " + file_.string() + " " + v.reason + "; moved aside to " +
+                                  aside.filename().string() + " and copied again from " + packaged_.string());
+                    } else {
+                        problem_ = "writable copy " + file_.string() + " " + v.reason + ", moved aside to " +
+                                   aside.filename().string() + "; copying again failed: " + problem_;
+                    }
+                }
+            }
+            if (!usable_) Log::error(name_ + ": database unusable: " + problem_);
+            return;
         }
-    } else {
-        bool packagedIsFile = fs::is_regular_file(packaged, ec);
-        bool newer = false;
-        if (haveCopy && packagedIsFile) {
-            std::error_code ec1, ec2;
-            auto packagedTime = fs::last_write_time(packaged, ec1);
-            auto copyTime = fs::last_write_time(file_, ec2);
-            newer = !ec1 && !ec2 && packagedTime > copyTime;
-        }
-        if (!haveCopy || newer) {
-            if (!packagedIsFile)
-                error = "packaged copy " + packaged + " not found";
-            else
-                usable_ = copied_ = copyPlainFile(packaged, file_, &error);
-        } else {
-            usable_ = true;
-        }
+        // Unreadable just now (locked, an I/O error): the statements will say what is wrong.
+    }
+
+    if (haveCopy) {
+        usable_ = true;
+        // A package addressed by URL has nothing to compare: its copy is kept once made.
+        if (!byUrl && packagedTime) keepOrReplace(*packagedTime);
+    } else if (!byUrl && !packagedTime) {
+        problem_ = "packaged copy " + packaged_.string() + " not found";
+    } else if (std::string bytes; readPackaged(&bytes)) {
+        usable_ = copyFrom(bytes, packagedTime);
     }
     if (usable_ && copied_)
         Log::info(name_ + ": writable copy " + file_.string() + " made from the packaged copy");
     if (!usable_)
-        Log::error(name_ + ": database unusable, no writable copy at " + file_.string() + ": " + error);
+        Log::error(name_ + ": database unusable, no writable copy at " + file_.string() + ": " + problem_);
+}
+
+// The writable copy exists and is good; the package is a plain file. Copies the package again
+// when it holds other bytes than the package that the copy came from.
+void SqliteDB::keepOrReplace(const std::pair<std::uintmax_t, std::int64_t>& packagedTime) {
+    std::optional<PackageId> source = readSourceRecord(file_);
+    if (source && source->size == packagedTime.first && source->mtimeNs == packagedTime.second) return;
+
+    std::string bytes, error;
+    if (!readFile(packaged_, &bytes, &error)) return;  // the copy stays in use
+    const std::uint64_t hash = contentHash(bytes);
+    bool replace;
+    if (source) {
+        replace = hash != source->hash;
+    } else {
+        // A copy made before copies recorded their source: the package replaces it when it was
+        // written later, as copies were judged before; from then on the record decides.
+        std::error_code ec1, ec2;
+        auto packagedWritten = fs::last_write_time(packaged_, ec1);
+        auto copyWritten = fs::last_write_time(file_, ec2);
+        replace = !ec1 && !ec2 && packagedWritten > copyWritten;
+    }
+    if (!replace) {
+        writeSourceRecord(file_, {packagedTime.first, packagedTime.second, hash});
+        return;
+    }
+    if (Verdict v = checkBankBytes(bytes); v.kind != Verdict::Good) {
+        Log::error(name_ + ": the writable copy " + file_.string() + " is kept: packaged copy " +
+                   packaged_.string() + " " + v.reason);
+        return;
+    }
+    if (!copyFrom(bytes, packagedTime)) {
+        Log::error(name_ + ": the writable copy " + file_.string() + " is kept, the package could not replace it: " +
+                   problem_);
+        problem_.clear();
+    }
 }
 
 std::optional<DbTable> SqliteDB::query(const std::string& sql) const {
@@ -148,8 +469,8 @@ std::optional<DbTable> SqliteDB::query(const std::string& sql) const {
     }
     Connection db = openFile(file_, name_, sql);
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
-        fail(name_, sqlite3_errmsg(db.get()), sql);
+    if (int rc = sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &raw, nullptr); rc != SQLITE_OK)
+        failOn(db.get(), rc, sql);
     Statement st(raw);
     DbTable table;
     if (!st) return table;  // the text held no statement
@@ -160,7 +481,7 @@ std::optional<DbTable> SqliteDB::query(const std::string& sql) const {
         for (int i = 0; i < columns; ++i) row.emplace(sqlite3_column_name(st.get(), i), columnValue(st.get(), i));
         table.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) fail(name_, sqlite3_errmsg(db.get()), sql);
+    if (rc != SQLITE_DONE) failOn(db.get(), rc, sql);
     return table;
 }
 
@@ -169,19 +490,45 @@ void SqliteDB::execute(const std::string& sql) const {
         Log::error(name_ + ": statement on an unusable database: \"" + sql + "\"");
         return;
     }
+    const bool wasChecked = checkedAsItIs(file_);
     Connection db = openFile(file_, name_, sql);
     const char* tail = sql.c_str();
     while (tail && *tail) {
         sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db.get(), tail, -1, &raw, &tail) != SQLITE_OK)
-            fail(name_, sqlite3_errmsg(db.get()), sql);
+        if (int rc = sqlite3_prepare_v2(db.get(), tail, -1, &raw, &tail); rc != SQLITE_OK)
+            failOn(db.get(), rc, sql);
         Statement st(raw);
         if (!st) continue;  // only white space or a comment was left
         int rc;
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         }
-        if (rc != SQLITE_DONE) fail(name_, sqlite3_errmsg(db.get()), sql);
+        if (rc != SQLITE_DONE) failOn(db.get(), rc, sql);
     }
+    db.reset();
+    // The game's own writes leave a checked copy checked.
+    if (wasChecked) rememberChecked(file_);
+}
+
+void SqliteDB::failOn(sqlite3* db, int rc, const std::string& sql) const {
+    // A file found broken by a statement is checked again by the next handle, which repairs it.
+    if (isDamageCode(rc) || isDamageCode(sqlite3_errcode(db))) forgetChecked(file_);
+    fail(name_, sqlite3_errmsg(db), sql);
+}
+
+void checkPackagedDatabase(const std::string& fileName) {
+    const fs::path packaged = Paths::assetsDir() / fileName;
+    std::string bytes, error;
+    if (packaged.string().find("://") != std::string::npos) {
+        RequestResult got = requestBlocking(packaged.string());
+        if (!got.ok) return;
+        bytes = std::move(got.body);
+    } else {
+        std::error_code ec;
+        if (!fs::exists(packaged, ec)) return;
+        if (!readFile(packaged, &bytes, &error)) throw DatabaseError(fileName + ": " + error);
+    }
+    if (Verdict v = checkBankBytes(bytes); v.kind != Verdict::Good)
+        throw DatabaseError(fileName + ": packaged copy " + packaged.string() + " " + v.reason);
 }
 
 std::optional<std::string> dbText(const DbValue& value) {
