@@ -1,17 +1,26 @@
 // The question bank: the writable copy of questions.bytes, the draw and its used marks, the
 // warm-up question and the failures a draw raises.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 
 #include <array>
+#include <csignal>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
 #include <iterator>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,6 +28,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/ProfileStore.h"
+#include "platform/Random.h"
 #include "platform/Request.h"
 #include "round/Question.h"
 #include "round/SqliteDB.h"
@@ -490,6 +500,333 @@ TEST_F(QuestionBankTest, FailedStatementNamesTheFileAndTheStatement) {
             EXPECT_NE(what.find("questions.bytes"), std::string::npos) << what;
             EXPECT_NE(what.find(bad), std::string::npos) << what;
         }
+    }
+}
+
+// ---- Damaged, locked and read-only data folders ----
+
+// What a draw gave the player: a question, or the error that the round is told.
+struct Outcome {
+    bool drawn = false;
+    std::string question;
+    std::string error;
+    std::vector<std::string> log;
+};
+
+Outcome tryDraw() {
+    Log::drain();
+    Outcome o;
+    try {
+        Question q;
+        q.part = 1;
+        q.GetQuestion();
+        o.drawn = true;
+        o.question = q.question;
+    } catch (const DatabaseError& e) {
+        o.error = e.what();
+    }
+    o.log = Log::drain();
+    return o;
+}
+
+// The same draw in a child process without root's rights, which ignore file modes; the outcome
+// comes back over a pipe one field a line.
+Outcome tryDrawWithoutRoot() {
+    int fds[2];
+    if (pipe(fds) != 0) return {false, "", "pipe failed", {}};
+    pid_t pid = fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        Outcome o = tryDraw();
+        std::string text = o.drawn ? "Q" + o.question + "\n" : "E" + o.error + "\n";
+        for (const auto& l : o.log) text += "L" + l + "\n";
+        if (::write(fds[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(11);
+        _exit(0);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Outcome o;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        o.error = "the child failed (exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
+                  "; 10: cannot drop root's rights)";
+        return o;
+    }
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) continue;
+        if (line[0] == 'Q') o.drawn = true, o.question = line.substr(1);
+        if (line[0] == 'E') o.error = line.substr(1);
+        if (line[0] == 'L') o.log.push_back(line.substr(1));
+    }
+    return o;
+}
+
+// Another process holding a lock on FILE: "EXCLUSIVE" keeps every other connection out,
+// "IMMEDIATE" (a write lock) lets others read but not write. The lock is taken before this
+// returns and released after HOLD, or when the holder is stopped.
+class LockHolder {
+public:
+    LockHolder(const fs::path& file, const char* kind, std::chrono::milliseconds hold) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            sqlite3* db = nullptr;
+            if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) _exit(1);
+            std::string begin = std::string("BEGIN ") + kind;
+            if (sqlite3_exec(db, begin.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) _exit(2);
+            // A read under an exclusive transaction takes the lock at once.
+            if (sqlite3_exec(db, "SELECT COUNT(*) FROM questions", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(3);
+            if (std::string(kind) == "EXCLUSIVE" && sqlite3_exec(db, "UPDATE questions SET synopsis = synopsis",
+                                                                 nullptr, nullptr, nullptr) != SQLITE_OK)
+                _exit(4);
+            char ok = 'L';
+            if (::write(fds[1], &ok, 1) != 1) _exit(5);
+            std::this_thread::sleep_for(hold);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            _exit(0);
+        }
+        ::close(fds[1]);
+        char got = 0;
+        locked_ = ::read(fds[0], &got, 1) == 1 && got == 'L';
+        ::close(fds[0]);
+    }
+    ~LockHolder() { stop(); }
+    bool locked() const { return locked_; }
+    // Waits for the holder to release its lock and end (SIGTERM first when it holds for long).
+    void stop(bool now = false) {
+        if (pid_ <= 0) return;
+        if (now) ::kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool locked_ = false;
+};
+
+std::vector<fs::path> filesEndingWith(const fs::path& dir, const std::string& tail) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().filename().string().size() >= tail.size() &&
+            e.path().filename().string().compare(e.path().filename().string().size() - tail.size(), tail.size(), tail) == 0)
+            out.push_back(e.path());
+    return out;
+}
+
+std::vector<fs::path> asideCopies(const fs::path& dir) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().filename().string().rfind("questions.bytes.damaged-", 0) == 0) out.push_back(e.path());
+    return out;
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A bank of a few dozen band-1 questions with synopses long enough to fill several pages, so
+// that cutting it short leaves a file that looks like a database but is not whole.
+void makeSizedBank(const fs::path& file) {
+    std::vector<Row> rows;
+    for (int id = 1; id <= 40; ++id) {
+        Row r = row(id, 1);
+        r.synopsis = std::string(700, static_cast<char>('a' + id % 26));
+        rows.push_back(r);
+    }
+    makeBank(file, rows, {});
+}
+
+// What a data folder is made to hold before the draw; the folder is empty and the packaged bank
+// is good.
+struct FolderCase {
+    const char* name;
+    std::function<void(const fs::path& dir, const fs::path& copy, const fs::path& packaged)> prepare;
+    bool withoutRoot = false;  // the draw runs where file modes count
+    // What the player gets: a question, or an error holding these words.
+    bool drawn;
+    std::vector<std::string> errorHas;
+    // What is left: the drawn question marked used in the copy, the damaged copy moved aside
+    // (holding the bytes it had), or left in place as it was.
+    bool marked = false;
+    bool movedAside = false;
+    bool leftInPlace = false;
+    std::vector<std::string> logHas = {};
+};
+
+// Checks one case of the data-folder table; DIR is a fresh data folder.
+void expectFolderCase(const FolderCase& c, const fs::path& dir, const fs::path& packaged,
+                      const std::function<Outcome()>& drawIt) {
+    SCOPED_TRACE(c.name);
+    const fs::path copy = dir / "questions.bytes";
+    c.prepare(dir, copy, packaged);
+    const std::string before = fs::exists(copy) ? readBytes(copy) : std::string();
+    Outcome o = drawIt();
+
+    EXPECT_EQ(o.drawn, c.drawn) << "error: " << o.error;
+    if (c.drawn) {
+        EXPECT_FALSE(o.question.empty());
+    }
+    for (const auto& words : c.errorHas) EXPECT_NE(o.error.find(words), std::string::npos) << o.error;
+    if (!c.drawn) {
+        EXPECT_NE(o.error.find("questions.bytes"), std::string::npos) << o.error;
+    }
+    for (const auto& words : c.logHas) EXPECT_TRUE(logHas(o.log, words)) << "no log line with \"" << words << "\"";
+
+    fs::permissions(dir, fs::perms::all);
+    if (fs::exists(copy)) fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(filesEndingWith(dir, ".part").empty()) << "a partial copy is left";
+    auto aside = asideCopies(dir);
+    if (c.movedAside) {
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readBytes(aside[0]), before) << "the damaged copy is kept as it was";
+        EXPECT_EQ(linesWith(o.log, "moved aside"), 1);
+    } else {
+        EXPECT_TRUE(aside.empty());
+    }
+    if (c.leftInPlace) {
+        EXPECT_EQ(readBytes(copy), before);
+    }
+    if (c.drawn) {
+        EXPECT_EQ(usedCount(copy), c.marked ? 1 : 0);
+        if (!c.marked) {
+            EXPECT_TRUE(logHas(o.log, "is shown but could not be marked used in " + copy.string()));
+        }
+    }
+}
+
+TEST_F(QuestionBankTest, DamagedLockedAndReadOnlyDataFoldersGiveAQuestionOrAClearError) {
+    makeSizedBank(packaged());
+    setLanguage(0);
+    const std::string good = readBytes(packaged());
+    ASSERT_GT(good.size(), 8u * 4096);
+
+    auto makeCopy = [](const fs::path&, const fs::path&, const fs::path&) { SqliteDB made(Question::kDatabaseFile); };
+    auto garbage = [] {
+        std::mt19937 rng(8);
+        std::string bytes(20000, '\0');
+        for (char& b : bytes) b = static_cast<char>(rng());
+        return bytes;
+    };
+    const auto readOnlyFile = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto readOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    std::unique_ptr<LockHolder> holder;
+
+    const std::vector<FolderCase> cases{
+        {"zero bytes", [](auto&, auto& copy, auto&) { writeBytes(copy, ""); }, false, true, {}, true, true},
+        {"truncated", [&](auto&, auto& copy, auto&) { writeBytes(copy, good.substr(0, good.size() / 2)); },
+         false, true, {}, true, true},
+        {"garbage", [&](auto&, auto& copy, auto&) { writeBytes(copy, garbage()); }, false, true, {}, true, true},
+        {"other schema", [](auto&, auto& copy, auto&) { sql(copy, "CREATE TABLE prefs (key TEXT, value)"); },
+         false, true, {}, true, true},
+        {"locked by another for a moment",
+         [&](auto& dir, auto& copy, auto& pkg) {
+             makeCopy(dir, copy, pkg);
+             holder = std::make_unique<LockHolder>(copy, "EXCLUSIVE", std::chrono::milliseconds(400));
+             ASSERT_TRUE(holder->locked());
+         },
+         false, true, {}, true},
+        {"write lock held by another for longer than the wait",
+         [&](auto& dir, auto& copy, auto& pkg) {
+             makeCopy(dir, copy, pkg);
+             holder = std::make_unique<LockHolder>(copy, "IMMEDIATE", std::chrono::seconds(20));
+             ASSERT_TRUE(holder->locked());
+         },
+         false, true, {}, false, false, false, {"database is locked"}},
+        {"read-only file",
+         [&](auto& dir, auto& copy, auto& pkg) {
+             makeCopy(dir, copy, pkg);
+             fs::permissions(dir, fs::perms::all);
+             fs::permissions(copy, readOnlyFile);
+         },
+         true, true, {}, false, false, true, {"readonly database"}},
+        {"read-only folder, no copy yet", [&](auto& dir, auto&, auto&) { fs::permissions(dir, readOnlyFolder); },
+         true, false, {"cannot write", "questions.bytes.part", "Permission denied"}},
+        {"read-only folder, good copy",
+         [&](auto& dir, auto& copy, auto& pkg) {
+             makeCopy(dir, copy, pkg);
+             fs::permissions(copy, fs::perms::all);
+             fs::permissions(dir, readOnlyFolder);
+         },
+         true, true, {}, false, false, true},
+        {"read-only folder, damaged copy",
+         [&](auto& dir, auto& copy, auto&) {
+             writeBytes(copy, garbage());
+             fs::permissions(copy, fs::perms::all);
+             fs::permissions(dir, readOnlyFolder);
+         },
+         true, false, {"is not a database", "cannot be moved aside", "Permission denied"}, false, false, true},
+    };
+    int n = 0;
+    for (const FolderCase& c : cases) {
+        const fs::path dir = root_ / ("folder" + std::to_string(n++));
+        Paths::setDataDir(dir);
+        expectFolderCase(c, dir, packaged(), [&] { return c.withoutRoot ? tryDrawWithoutRoot() : tryDraw(); });
+        if (holder) holder->stop(true);
+        holder.reset();
+    }
+}
+
+// The data folder on a small file system that fills up. Mounting one needs root.
+TEST_F(QuestionBankTest, FullDiskLeavesNoPartialCopyAndStillShowsAQuestion) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs to fill needs root";
+    makeSizedBank(packaged());
+    setLanguage(0);
+    const auto bankSize = fs::file_size(packaged());
+
+    // Fills the file system of DIR up to its last byte.
+    auto fill = [](const fs::path& dir) {
+        int fd = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        while (::write(fd, block.data(), 1) > 0) {
+        }
+        ::close(fd);
+    };
+    struct FullCase {
+        const char* name;
+        std::uintmax_t size;
+        bool copyFirst;
+    };
+    const std::vector<FullCase> fullCases{{"no room for the copy", bankSize / 2, false},
+                                          {"full after the copy was made", bankSize * 3, true}};
+    int n = 0;
+    for (const FullCase& f : fullCases) {
+        const fs::path dir = root_ / ("full" + std::to_string(n++));
+        fs::create_directories(dir);
+        std::string options = "size=" + std::to_string(f.size);
+        if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs at " << dir << ": " << std::strerror(errno);
+        Paths::setDataDir(dir);
+        FolderCase c{f.name,
+                     [&](auto& d, auto&, auto&) {
+                         if (f.copyFirst) SqliteDB made(Question::kDatabaseFile);
+                         fill(d);
+                     },
+                     false, f.copyFirst, {"cannot write", "No space left on device"}, false, false, f.copyFirst,
+                     f.copyFirst ? std::vector<std::string>{"disk is full"} : std::vector<std::string>{}};
+        if (f.copyFirst) c.errorHas.clear();
+        expectFolderCase(c, dir, packaged(), tryDraw);
+        if (!f.copyFirst) {
+            // The next try fails the same way and leaves nothing either.
+            Outcome again = tryDraw();
+            EXPECT_FALSE(again.drawn);
+            EXPECT_TRUE(filesEndingWith(dir, ".part").empty());
+        }
+        ::umount(dir.c_str());
     }
 }
 

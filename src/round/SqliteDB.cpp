@@ -129,6 +129,8 @@ Verdict checkBank(sqlite3* db) {
 }
 
 Verdict checkBankFile(const fs::path& file) {
+    std::error_code ec;
+    if (fs::file_size(file, ec) == 0 && !ec) return {Verdict::Damaged, "is empty (0 bytes)"};
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     Connection db(raw);
@@ -139,6 +141,7 @@ Verdict checkBankFile(const fs::path& file) {
 }
 
 Verdict checkBankBytes(const std::string& bytes) {
+    if (bytes.empty()) return {Verdict::Damaged, "is empty (0 bytes)"};
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(raw);
