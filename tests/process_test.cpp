@@ -299,9 +299,12 @@ TEST_F(ProcessTest, WindowWithoutDisplaySaysSoInOneLinePointingToHeadless) {
 TEST_F(ProcessTest, MissingAssetFolderOrFontIsOneClearLine) {
     fs::path noFonts = makeTempDir("zv-proc-nofonts");
     writeFile(noFonts / "scenes" / "bootstrap.json", kScene);
+    // A question bank that is not a database would leave every run without questions.
+    writeFile(assets_ / "questions.bytes", std::string(5000, 'q'));
     struct Case { std::string dir; std::string named; };
     const Case cases[] = {{"/nonexistent", "/nonexistent"},
-                          {noFonts.string(), (noFonts / "fonts" / "DejaVuSans.ttf").string()}};
+                          {noFonts.string(), (noFonts / "fonts" / "DejaVuSans.ttf").string()},
+                          {assets_.string(), (assets_ / "questions.bytes").string() + " is not a database"}};
     for (const Case& c : cases) {
         Child child(ZV_BINARY, {"--headless", "--stdio", "--data-dir", data_.string(), "--assets", c.dir}, headlessEnv());
         auto r = child.finish();
@@ -714,6 +717,43 @@ TEST_F(ProcessTest, WindowUnderXvfbDrawsTheSceneAndExitsByItself) {
         for (int px = 0; px < 540; ++px) lit += rgb(px, y)[0] > 200;
     EXPECT_GT(lit, 100);
     SDL_FreeSurface(s);
+}
+
+// --seed replays a run question for question: the same seed on two fresh data folders draws
+// the same questions; another seed draws others. Each question is answered right from the
+// round's own record so the run climbs on.
+TEST_F(ProcessTest, SeededRunsDrawTheSameQuestions) {
+    auto run = [&](const std::string& seed) {
+        fs::path data = makeTempDir("zv-proc-seed");
+        Child game(ZV_BINARY, {"--headless", "--stdio", "--data-dir", data.string(), "--assets", ZV_ASSETS_DIR,
+                               "--scene", "Start", "--lang", "en", "--seed", seed},
+                   headlessEnv());
+        auto ask = [&](const std::string& command) {
+            game.send(command + "\n");
+            auto line = game.readLine();
+            return line ? json::parse(*line) : json();
+        };
+        std::vector<std::string> drawn;
+        for (int step = 0; step < 200 && drawn.size() < 7; ++step) {
+            ask("wait 0.5");
+            json f = ask("inspect GameProcess")["fields"];
+            const json& q = f["question"];
+            if (f["state"] != "WAITING_ANSWER" || q["question"].get<std::string>().empty() ||
+                (!drawn.empty() && drawn.back() == q["question"]))
+                continue;
+            drawn.push_back(q["question"]);
+            ask("wait 2.5");  // the answers are shown
+            ask(std::string("press Canvas/lozengePanel/") + "ABCD"[q["CorrectAnswer"].get<int>() - 1] + "/Control");
+        }
+        game.finish();
+        std::error_code ec;
+        fs::remove_all(data, ec);
+        return drawn;
+    };
+    const auto first = run("5");
+    ASSERT_EQ(first.size(), 7u);
+    EXPECT_EQ(run("5"), first);
+    EXPECT_NE(run("6"), first);
 }
 
 }  // namespace

@@ -830,6 +830,81 @@ TEST_F(QuestionBankTest, FullDiskLeavesNoPartialCopyAndStillShowsAQuestion) {
     }
 }
 
+// A run started with a seed draws the same questions, in the same order, on a fresh data
+// folder; another seed draws others.
+TEST_F(QuestionBankTest, SeedReplaysTheDrawsQuestionForQuestion) {
+    std::vector<Row> turkish, english;
+    for (int id = 1; id <= 90; ++id) turkish.push_back(row(id, 1 + id % 3));
+    for (int id = 1; id <= 90; ++id) english.push_back(row(100 + id, 1 + id % 3));
+    makeBank(packaged(), turkish, english);
+
+    auto run = [&](std::uint64_t seed, int n) {
+        Paths::setDataDir(root_ / ("run" + std::to_string(n)));
+        Random::seed(seed);
+        std::vector<std::string> drawn;
+        for (int i = 0; i < 15; ++i) {
+            setLanguage(i % 4 == 3 ? 1 : 0);  // a language change mid-run draws from the other table
+            drawn.push_back(draw(i < 4 ? 1 : i < 11 ? 2 : 3).question);
+        }
+        return drawn;
+    };
+    const auto first = run(20240611, 0);
+    EXPECT_EQ(run(20240611, 1), first);
+    EXPECT_NE(run(20240612, 2), first);
+    EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), first.size());
+}
+
+TEST_F(QuestionBankTest, DamagedPackageIsNeverCopiedAndRefusedAtLaunch) {
+    setLanguage(0);
+    makeSizedBank(root_ / "good.bytes");
+    const std::string good = readBytes(root_ / "good.bytes");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* named;
+    };
+    const std::vector<Case> cases{
+        {"zero bytes", [](auto& f) { writeBytes(f, ""); }, "is empty"},
+        {"truncated", [&](auto& f) { writeBytes(f, good.substr(0, good.size() / 2)); }, "is damaged"},
+        {"garbage", [](auto& f) { writeBytes(f, std::string(9000, '\x7f')); }, "is not a database"},
+        {"other schema", [](auto& f) { sql(f, "CREATE TABLE prefs (key TEXT, value)"); }, "is not a questions database"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path assets = root_ / ("assets" + std::to_string(n)), data = root_ / ("data" + std::to_string(n++));
+        fs::create_directories(assets);
+        c.make(assets / "questions.bytes");
+        Paths::setAssetsDir(assets);
+        Paths::setDataDir(data);
+        try {
+            checkPackagedDatabase(Question::kDatabaseFile);
+            ADD_FAILURE() << "a damaged package must be refused";
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find((assets / "questions.bytes").string()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+        // Without the launch check (or with a package damaged later) draws fail and copy nothing.
+        Outcome o = tryDraw();
+        EXPECT_FALSE(o.drawn);
+        EXPECT_NE(o.error.find(c.named), std::string::npos) << o.error;
+        EXPECT_FALSE(fs::exists(data / "questions.bytes"));
+
+        // A damaged copy is not moved aside for a package that cannot replace it.
+        writeBytes(data / "questions.bytes", "not a bank");
+        EXPECT_FALSE(tryDraw().drawn);
+        EXPECT_EQ(readBytes(data / "questions.bytes"), "not a bank");
+        EXPECT_TRUE(asideCopies(data).empty());
+    }
+
+    // A good package passes; a missing one is left to the draws, which name it.
+    Paths::setAssetsDir(root_ / "assets");
+    fs::copy_file(root_ / "good.bytes", packaged());
+    EXPECT_NO_THROW(checkPackagedDatabase(Question::kDatabaseFile));
+    Paths::setAssetsDir(root_ / "nowhere");
+    EXPECT_NO_THROW(checkPackagedDatabase(Question::kDatabaseFile));
+}
+
 TEST(Request, ReadsFileUrlsAndRefusesOtherSchemes) {
     fs::path dir = fs::temp_directory_path() / ("zv request test " + std::to_string(::getpid()));
     fs::create_directories(dir);
