@@ -1,11 +1,13 @@
 // Time of one question draw (GetQuestion: three open-run-close cycles on questions.bytes plus
 // the used-mark update) on the shipped bank and on generated banks of 10,000 and 100,000
-// questions per table.
+// questions per table; and of the check of the writable copy that the first handle of a
+// launch makes (and any handle after the file was changed by someone else).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <random>
+#include <chrono>
 #include <string>
 
 #include "platform/Log.h"
@@ -121,6 +123,30 @@ void BM_QuestionDrawShippedBank(benchmark::State& state) {
 }
 // Argument: 0 Turkish, 1 English.
 BENCHMARK(BM_QuestionDrawShippedBank)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A handle that finds the writable copy changed since it was last checked: the quick check of
+// every page and the question tables, then the usual stat of the package and its record.
+void BM_WritableCopyCheckShippedBank(benchmark::State& state) {
+    const fs::path shipped = fs::path(ZV_ASSETS_DIR) / zv::Question::kDatabaseFile;
+    if (!fs::exists(shipped)) {
+        state.SkipWithError("no shipped bank at build/assets/questions.bytes (build zv_questions_bytes)");
+        return;
+    }
+    if (!prepare(state, shipped, "check")) return;
+    const fs::path copy = zv::Paths::dataDir() / zv::Question::kDatabaseFile;
+    auto when = fs::last_write_time(copy);
+    for (auto _ : state) {
+        state.PauseTiming();
+        when += std::chrono::seconds(1);  // as if another process had written it
+        fs::last_write_time(copy, when);
+        state.ResumeTiming();
+        zv::SqliteDB handle(zv::Question::kDatabaseFile);
+        benchmark::DoNotOptimize(handle.usable());
+    }
+    zv::Log::drain();
+    zv::closeProfile();
+}
+BENCHMARK(BM_WritableCopyCheckShippedBank)->Unit(benchmark::kMillisecond);
 
 void BM_QuestionDrawGeneratedBank(benchmark::State& state) {
     const int perTable = static_cast<int>(state.range(0));
