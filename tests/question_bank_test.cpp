@@ -810,6 +810,10 @@ TEST_F(QuestionBankTest, FullDiskLeavesNoPartialCopyAndStillShowsAQuestion) {
         std::string options = "size=" + std::to_string(f.size);
         if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0)
             GTEST_SKIP() << "cannot mount a tmpfs at " << dir << ": " << std::strerror(errno);
+        struct Unmount {
+            fs::path dir;
+            ~Unmount() { ::umount2(dir.c_str(), MNT_DETACH); }
+        } unmount{dir};
         Paths::setDataDir(dir);
         FolderCase c{f.name,
                      [&](auto& d, auto&, auto&) {
@@ -826,7 +830,6 @@ TEST_F(QuestionBankTest, FullDiskLeavesNoPartialCopyAndStillShowsAQuestion) {
             EXPECT_FALSE(again.drawn);
             EXPECT_TRUE(filesEndingWith(dir, ".part").empty());
         }
-        ::umount(dir.c_str());
     }
 }
 
