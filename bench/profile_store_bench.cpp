@@ -21,10 +21,10 @@ struct TempStore {
         dir = mkdtemp(tmpl);
         store = std::make_unique<zv::ProfileStore>(dir / "profile.db");
         // A profile of a realistic size: the game's keys plus the indexed families.
-        for (int i = 0; i < 26; ++i) store->setInt("avatars_active_" + std::to_string(i), i % 2);
-        for (int i = 0; i < 4; ++i) store->setInt("frames_active_" + std::to_string(i), 1);
-        store->setString("nick", "OYUNCU");
-        store->setInt("nick_alındı", 1);
+        for (int i = 0; i < 26; ++i) store->setInt(zv::profile::avatarOwnedKey(i), i % 2);
+        for (int i = 0; i < 4; ++i) store->setInt(zv::profile::frameOwnedKey(i), 1);
+        store->setString(zv::profile::kNick, "OYUNCU");
+        store->setInt(zv::profile::kRegistered, 1);
     }
     ~TempStore() {
         store.reset();
@@ -35,7 +35,7 @@ struct TempStore {
 void BM_ProfileStoreSetInt(benchmark::State& state) {
     TempStore t;
     int v = 0;
-    for (auto _ : state) t.store->setInt("point", ++v);
+    for (auto _ : state) t.store->setInt(zv::profile::kPoint, ++v);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ProfileStoreSetInt);
@@ -55,8 +55,8 @@ BENCHMARK(BM_ProfileStoreCredit);
 
 void BM_ProfileStoreGetInt(benchmark::State& state) {
     TempStore t;
-    t.store->setInt("point", 123);
-    const std::string key = "point";
+    t.store->setInt(zv::profile::kPoint, 123);
+    const std::string key = zv::profile::kPoint;
     for (auto _ : state) benchmark::DoNotOptimize(t.store->getInt(key));
     state.SetItemsProcessed(state.iterations());
 }

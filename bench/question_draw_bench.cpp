@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/ProfileStore.h"
 #include "round/Question.h"
+#include "services/PlayerProfile.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -87,7 +88,7 @@ bool prepare(benchmark::State& state, const fs::path& bank, const std::string& n
     zv::Paths::setAssetsDir(root / "assets");
     zv::Paths::setDataDir(root / "data");
     zv::openProfile(root / "data" / "profile.db");
-    zv::Prefs().setInt("lang_tr_0_eng_1", 0);
+    zv::Prefs().setInt(zv::profile::kLanguage, 0);
     try {
         zv::Question first;
         first.part = 1;
@@ -101,7 +102,7 @@ bool prepare(benchmark::State& state, const fs::path& bank, const std::string& n
 
 // Draws band 1, 2, 3, 1, ... in the language of ENGLISH.
 void drawLoop(benchmark::State& state, bool english) {
-    zv::Prefs().setInt("lang_tr_0_eng_1", english ? 1 : 0);
+    zv::Prefs().setInt(zv::profile::kLanguage, english ? 1 : 0);
     int n = 0;
     for (auto _ : state) {
         zv::Question q;

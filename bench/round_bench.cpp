@@ -15,6 +15,7 @@
 #include "platform/Time.h"
 #include "round/GameProcess.h"
 #include "round/UIManager.h"
+#include "services/PlayerProfile.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -26,7 +27,7 @@ struct Game {
         zv::registerGameComponents();
         data = makeTempDir("zv-bench");
         app = std::make_unique<zv::App>(headlessOptions(data, ZV_ASSETS_DIR, "Start", dt));
-        zv::Prefs().setInt("first_joker_time", 255);
+        zv::Prefs().setInt(zv::profile::kFirstJokerTime, 255);
     }
     ~Game() {
         app.reset();

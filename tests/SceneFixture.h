@@ -108,6 +108,9 @@ protected:
     void wait(double seconds) { cmd("wait " + std::to_string(seconds)); }
     void frames(int n) { cmd("frames " + std::to_string(n)); }
     std::string sceneName() { return cmd("scene")["scene"]; }
+    // A profile value set through the driver's `setpref`, the way a player's data would hold it.
+    void setPref(const std::string& key, int value) { cmd("setpref " + key + " int " + std::to_string(value)); }
+    void setPref(const std::string& key, const std::string& text) { cmd("setpref " + key + " text " + text); }
 
     App& app() { return *app_; }
     const fs::path& dataDir() const { return data_; }

@@ -9,14 +9,16 @@
 #include "platform/ProfileStore.h"
 #include "round/GameProcess.h"
 #include "round/UIManager.h"
+#include "services/PlayerProfile.h"
 
 namespace zv::test {
 namespace {
 
 using nlohmann::json;
 
-constexpr const char* kKeys[8] = {"joker_5050", "joker_phone", "joker_audiense", "joker_x2",
-                                  "joker_change", "joker_questionmark", "joker_expert", "joker_extra"};
+constexpr const char* kKeys[8] = {profile::kJoker5050,   profile::kJokerPhone,  profile::kJokerAudience,
+                                  profile::kJokerX2,     profile::kJokerChange, profile::kJokerQuestionMark,
+                                  profile::kJokerExpert, profile::kJokerEye};
 // By joker index: handler, whether it freezes the timer, and how long its effect lasts.
 struct Joker {
     const char* handler;
@@ -34,8 +36,8 @@ protected:
     void play(std::vector<int> owned = {0, 1, 2, 3, 4, 5, 6, 7}, const std::string& lang = "tr") {
         launch("Start", lang, 5);
         const_cast<AppOptions&>(app().options()).dt = 0.02;
-        cmd("setpref first_joker_time int 255");
-        for (int k : owned) cmd(std::string("setpref ") + kKeys[k] + " int 1");
+        setPref(profile::kFirstJokerTime, 255);
+        for (int k : owned) setPref(kKeys[k], 1);
     }
     GameProcess& game() { return *app().scene().findComponent<GameProcess>(); }
     UIManager& ui() { return *app().scene().findComponent<UIManager>(); }
@@ -181,8 +183,8 @@ TEST_F(JokerTest, PhoneFriendCountsDownAndNamesAnAnswer) {
         SCOPED_TRACE(lang);
         data_.clear();
         play({1}, lang);
-        cmd(std::string("setpref lang_tr_0_eng_1 int ") + (std::string(lang) == "en" ? "1" : "0"));
-        cmd("setpref nick text Ece");
+        setPref(profile::kLanguage, std::string(lang) == "en" ? 1 : 0);
+        setPref(profile::kNick, "Ece");
         untilAnswers();
         ASSERT_TRUE(press(joker(1)));
         EXPECT_TRUE(node("@UIManager.phonePanel")["active"]);

@@ -9,6 +9,7 @@
 
 #include "SceneFixture.h"
 #include "platform/Codecs.h"
+#include "services/PlayerProfile.h"
 
 namespace zv::test {
 namespace {
@@ -127,12 +128,13 @@ TEST_F(MenuFlowTest, FirstMenuStartWritesTheDefaultsForTheDeviceLanguage) {
         relaunch("main", c.lang, /*fresh=*/true);
         frames(1);
         json p = prefs();
-        EXPECT_EQ(p["nick"], c.nick);
-        EXPECT_EQ(p["lang_tr_0_eng_1"], c.flag);
-        for (const char* key : {"leftx_for_jokerwin", "leftx_for_avatarwin"}) EXPECT_EQ(p[key], 21) << key;
-        for (const char* key : {"lost_ads", "joker_audiense", "avatars_active_0", "avatars_active_1", "frames_active_0"})
+        EXPECT_EQ(p[profile::kNick], c.nick);
+        EXPECT_EQ(p[profile::kLanguage], c.flag);
+        for (const char* key : {profile::kJokerAdsLeft, profile::kAvatarAdsLeft}) EXPECT_EQ(p[key], 21) << key;
+        for (const std::string& key : {std::string(profile::kLostAds), std::string(profile::kJokerAudience),
+                                       profile::avatarOwnedKey(0), profile::avatarOwnedKey(1), profile::frameOwnedKey(0)})
             EXPECT_EQ(p[key], 1) << key;
-        EXPECT_FALSE(p.contains("first_opening_ls")) << "only the bootstrap and START write it";
+        EXPECT_FALSE(p.contains(profile::kFirstOpeningLs)) << "only the bootstrap and START write it";
         EXPECT_EQ(text("@mainmenu.test_text"), c.nick);
         EXPECT_EQ(text("@mainmenu.my_dolars[0]"), "$0");
         EXPECT_EQ(text("@mainmenu.my_diamonds[0]"), "0");
@@ -147,18 +149,18 @@ TEST_F(MenuFlowTest, StoredNickCountersAndBalancesAreKept) {
         SCOPED_TRACE(lang);
         relaunch("main", lang, /*fresh=*/true);
         // Written before the scene's first frame, as an earlier session would have left them.
-        cmd("setpref nick text Şule Işık");
-        cmd("setpref leftx_for_jokerwin int 255");
-        cmd("setpref leftx_for_avatarwin int 7");
-        cmd("setpref lost_ads int 0");
-        cmd("setpref point int 1234567");
-        cmd("setpref point_diamond int 1234");
+        setPref(profile::kNick, "Şule Işık");
+        setPref(profile::kJokerAdsLeft, 255);
+        setPref(profile::kAvatarAdsLeft, 7);
+        setPref(profile::kLostAds, 0);
+        setPref(profile::kPoint, 1234567);
+        setPref(profile::kDiamonds, 1234);
         frames(1);
         json p = prefs();
-        EXPECT_EQ(p["nick"], "Şule Işık");
-        EXPECT_EQ(p["leftx_for_jokerwin"], 255);
-        EXPECT_EQ(p["leftx_for_avatarwin"], 7);
-        EXPECT_EQ(p["lost_ads"], 1);
+        EXPECT_EQ(p[profile::kNick], "Şule Işık");
+        EXPECT_EQ(p[profile::kJokerAdsLeft], 255);
+        EXPECT_EQ(p[profile::kAvatarAdsLeft], 7);
+        EXPECT_EQ(p[profile::kLostAds], 1);
         EXPECT_EQ(text("@mainmenu.test_text"), "Şule Işık");
         // Money is US-English currency on every device; diamonds a plain number.
         EXPECT_EQ(text("@mainmenu.my_dolars[0]"), "$1,234,567");
@@ -170,16 +172,16 @@ TEST_F(MenuFlowTest, EveryMenuStartFollowsTheDeviceLanguage) {
     useMenuAssets();
     relaunch("main", "tr", /*fresh=*/true);
     frames(1);
-    ASSERT_EQ(prefs()["lang_tr_0_eng_1"], 0);
+    ASSERT_EQ(prefs()[profile::kLanguage], 0);
     relaunch("main", "en");
     frames(1);
     json p = prefs();
-    EXPECT_EQ(p["lang_tr_0_eng_1"], 1);
-    EXPECT_EQ(p["nick"], "OYUNCU") << "the nick given on the Turkish start stays";
+    EXPECT_EQ(p[profile::kLanguage], 1);
+    EXPECT_EQ(p[profile::kNick], "OYUNCU") << "the nick given on the Turkish start stays";
     EXPECT_EQ(text("@mainmenu.languages[0]"), "START");
     relaunch("main", "tr");
     frames(1);
-    EXPECT_EQ(prefs()["lang_tr_0_eng_1"], 0);
+    EXPECT_EQ(prefs()[profile::kLanguage], 0);
     EXPECT_EQ(text("@mainmenu.languages[0]"), "BAŞLA");
 }
 
@@ -224,16 +226,16 @@ TEST_F(MenuFlowTest, LoadingScreenShowsWholePercentagesThenHundred) {
 TEST_F(MenuFlowTest, LoadingScreenOnlyForTheFirstStartOfALaunch) {
     useMenuAssets();
     relaunch("bootstrap", "tr", /*fresh=*/true);
-    cmd("setpref first_opening_ls int 1");  // left over from the previous launch
+    setPref(profile::kFirstOpeningLs, 1);  // left over from the previous launch
     frames(1);
-    EXPECT_EQ(prefs()["first_opening_ls"], 0);
+    EXPECT_EQ(prefs()[profile::kFirstOpeningLs], 0);
     ASSERT_GT(framesUntil("main"), 0);
     frames(1);
     EXPECT_FALSE(loadingShown());
 
     // First START: through the loading screen.
     ASSERT_TRUE(press("Canvas/StartButton"));
-    EXPECT_EQ(prefs()["first_opening_ls"], 1);
+    EXPECT_EQ(prefs()[profile::kFirstOpeningLs], 1);
     EXPECT_TRUE(loadingShown());
     ASSERT_GT(framesUntil("Start"), 1);
 
@@ -245,7 +247,7 @@ TEST_F(MenuFlowTest, LoadingScreenOnlyForTheFirstStartOfALaunch) {
     EXPECT_FALSE(loadingShown());
     frames(1);
     EXPECT_EQ(sceneName(), "Start");
-    EXPECT_EQ(prefs()["first_opening_ls"], 1);
+    EXPECT_EQ(prefs()[profile::kFirstOpeningLs], 1);
 
     // A new launch shows the loading screen again.
     relaunch("bootstrap", "tr");
@@ -253,7 +255,7 @@ TEST_F(MenuFlowTest, LoadingScreenOnlyForTheFirstStartOfALaunch) {
     frames(1);
     ASSERT_TRUE(press("Canvas/StartButton"));
     EXPECT_TRUE(loadingShown());
-    EXPECT_EQ(prefs()["first_opening_ls"], 1);
+    EXPECT_EQ(prefs()[profile::kFirstOpeningLs], 1);
 }
 
 TEST_F(MenuFlowTest, FailedGameLoadGivesTheMenuBack) {

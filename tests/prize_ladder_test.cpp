@@ -66,25 +66,25 @@ protected:
 TEST_F(Credit, MoneyTurnsIntoADiamondAtEveryMillionOfProgress) {
     struct Case { int progress, amount, progressAfter, diamondsAfter; };
     for (Case c : {Case{999000, 1000, 0, 1}, {998000, 1000, 999000, 0}, {999500, 1000, 500, 1}, {0, 32000, 32000, 0}}) {
-        Prefs().setInt("point", 10);
-        Prefs().setInt("dd_point", c.progress);
-        Prefs().setInt("point_diamond", 0);
-        Prefs().setInt("total_score", 5);
+        Prefs().setInt(profile::kPoint, 10);
+        Prefs().setInt(profile::kDiamondProgress, c.progress);
+        Prefs().setInt(profile::kDiamonds, 0);
+        Prefs().setInt(profile::kTotalScore, 5);
         profile::creditMoney(c.amount);
-        EXPECT_EQ(Prefs().getInt("point"), 10 + c.amount);
-        EXPECT_EQ(Prefs().getInt("dd_point"), c.progressAfter) << c.progress;
-        EXPECT_EQ(Prefs().getInt("point_diamond"), c.diamondsAfter) << c.progress;
-        EXPECT_EQ(Prefs().getInt("total_score"), 5 + c.amount);
+        EXPECT_EQ(Prefs().getInt(profile::kPoint), 10 + c.amount);
+        EXPECT_EQ(Prefs().getInt(profile::kDiamondProgress), c.progressAfter) << c.progress;
+        EXPECT_EQ(Prefs().getInt(profile::kDiamonds), c.diamondsAfter) << c.progress;
+        EXPECT_EQ(Prefs().getInt(profile::kTotalScore), 5 + c.amount);
     }
 }
 
 TEST_F(Credit, TopPrizeAddsADiamondAndLeavesProgressAlone) {
-    Prefs().setInt("dd_point", 999999);
+    Prefs().setInt(profile::kDiamondProgress, 999999);
     profile::creditTopPrize();
-    EXPECT_EQ(Prefs().getInt("point"), 1000000);
-    EXPECT_EQ(Prefs().getInt("total_score"), 1000000);
-    EXPECT_EQ(Prefs().getInt("point_diamond"), 1);
-    EXPECT_EQ(Prefs().getInt("dd_point"), 999999);
+    EXPECT_EQ(Prefs().getInt(profile::kPoint), 1000000);
+    EXPECT_EQ(Prefs().getInt(profile::kTotalScore), 1000000);
+    EXPECT_EQ(Prefs().getInt(profile::kDiamonds), 1);
+    EXPECT_EQ(Prefs().getInt(profile::kDiamondProgress), 999999);
 }
 
 // Money and score that reach the largest int stay there instead of wrapping to a negative

@@ -32,6 +32,7 @@
 #include "platform/Request.h"
 #include "round/Question.h"
 #include "round/SqliteDB.h"
+#include "services/PlayerProfile.h"
 
 namespace zv {
 namespace {
@@ -133,7 +134,7 @@ protected:
     }
     fs::path packaged() const { return root_ / "assets" / "questions.bytes"; }
     fs::path writable() const { return root_ / "data" / "questions.bytes"; }
-    void setLanguage(int flag) { Prefs().setInt("lang_tr_0_eng_1", flag); }
+    void setLanguage(int flag) { Prefs().setInt(profile::kLanguage, flag); }
 
     Question draw(int band) {
         Question q;

@@ -24,6 +24,7 @@
 #include "platform/TextLayout.h"
 #include "round/LozengeMetrics.h"
 #include "round/Question.h"
+#include "services/PlayerProfile.h"
 
 namespace zv {
 namespace {
@@ -357,7 +358,7 @@ TEST_F(QuestionToolTest, GameDrawsFromTheBuiltFile) {
     openProfile(root_ / "data" / "profile.db");
     Log::setEcho(false);
     for (int flag : {0, 1}) {
-        Prefs().setInt("lang_tr_0_eng_1", flag);
+        Prefs().setInt(profile::kLanguage, flag);
         for (int band = 1; band <= 3; ++band) {
             Question q;
             q.part = band;

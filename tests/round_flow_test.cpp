@@ -12,6 +12,7 @@
 #include "platform/ProfileStore.h"
 #include "round/GameProcess.h"
 #include "round/UIManager.h"
+#include "services/PlayerProfile.h"
 
 namespace zv::test {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(RoundTest, RunStartsOneTenthOfASecondAfterTheScene) {
     EXPECT_EQ(fields("GameProcess")["state"], "WAITING_ANSWER");
     // The very first question of an installation is the warm-up question.
     EXPECT_EQ(game().question.part, 4);
-    EXPECT_EQ(pref("first_joker_time"), 255);
+    EXPECT_EQ(pref(profile::kFirstJokerTime), 255);
     EXPECT_EQ(node("@UIManager.lozengePanel/#2/#0")["text"], "Türkiye'nin başkenti neresidir?");
     EXPECT_EQ(node("@UIManager.lozengePanel/#5/#1")["text"], "ANKARA");
 }
@@ -170,7 +171,7 @@ TEST_F(RoundTest, EveryOutcomeCreditsTheProfileOnce) {
         SCOPED_TRACE(std::string(c.how) + " at " + std::to_string(c.question));
         data_.clear();
         play("tr", 0.05, 17);
-        cmd("setpref nick text Deniz");
+        setPref(profile::kNick, "Deniz");
         winUpTo(c.question);
         ASSERT_FALSE(HasFatalFailure());
         untilAnswers();
@@ -181,54 +182,54 @@ TEST_F(RoundTest, EveryOutcomeCreditsTheProfileOnce) {
         }
         untilResult();
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(pref("point"), c.money);
-        EXPECT_EQ(pref("total_score"), c.money);
-        EXPECT_EQ(pref("point_diamond"), c.diamonds);
-        EXPECT_EQ(pref("dd_point"), c.diamonds ? 0 : c.money);
+        EXPECT_EQ(pref(profile::kPoint), c.money);
+        EXPECT_EQ(pref(profile::kTotalScore), c.money);
+        EXPECT_EQ(pref(profile::kDiamonds), c.diamonds);
+        EXPECT_EQ(pref(profile::kDiamondProgress), c.diamonds ? 0 : c.money);
         if (c.reward) {
             json reward = node("@UIManager.currentPrizePanel/#7");
             EXPECT_EQ(reward["text"], c.reward);
             bool red = c.money == 0;
             EXPECT_EQ(reward["textColor"][0].get<int>() > reward["textColor"][1].get<int>(), red);
             EXPECT_EQ(node("@UIManager.currentPrizePanel/#3")["text"], "DENİZ TOPLAM KAZANÇ");
-            EXPECT_EQ(pref("ask_oy"), 255);  // the review prompt was asked for
+            EXPECT_EQ(pref(profile::kAskReview), 255);  // the review prompt was asked for
         } else {
             EXPECT_EQ(fields("GameProcess")["state"], "GAME_IS_NOT_STARTED");
             EXPECT_EQ(node("@UIManager.millionWinPanel/#2")["text"], "Deniz");
-            EXPECT_EQ(pref("ask_oy"), 0);
+            EXPECT_EQ(pref(profile::kAskReview), 0);
         }
         wait(10);  // nothing credits twice
-        EXPECT_EQ(pref("point"), c.money);
+        EXPECT_EQ(pref(profile::kPoint), c.money);
     }
 }
 
 TEST_F(RoundTest, WalkAwayTurnsProgressIntoADiamond) {
     play("tr", 0.05, 3);
-    cmd("setpref dd_point int 999500");
+    setPref(profile::kDiamondProgress, 999500);
     winUpTo(6);
     ASSERT_FALSE(HasFatalFailure());
     untilAnswers();
     cmd("call UIManager.money_taken");
     untilResult();
-    EXPECT_EQ(pref("dd_point"), 500);
-    EXPECT_EQ(pref("point_diamond"), 1);
-    EXPECT_EQ(pref("point"), 1000);
+    EXPECT_EQ(pref(profile::kDiamondProgress), 500);
+    EXPECT_EQ(pref(profile::kDiamonds), 1);
+    EXPECT_EQ(pref(profile::kPoint), 1000);
 }
 
 TEST_F(RoundTest, SecondChanceIsOfferedOnceAndRefusingShowsTheResult) {
     play("tr", 0.05, 9);
-    cmd("setpref lost_ads int 1");
+    setPref(profile::kLostAds, 1);
     winUpTo(7);
     ASSERT_FALSE(HasFatalFailure());
     untilAnswers();
     ASSERT_TRUE(press(control(wrong())));
     until([&] { return ui().panel_lostads->activeSelf(); }, 10, "the second-chance panel");
-    EXPECT_EQ(pref("lost_ads"), 0);
+    EXPECT_EQ(pref(profile::kLostAds), 0);
     EXPECT_FALSE(node("@UIManager.currentPrizePanel")["active"]);
     cmd("call GameProcess.after_lostads_lost");
     EXPECT_FALSE(node("@UIManager.panel_lostads")["active"]);
     untilResult();
-    EXPECT_EQ(pref("point"), 1000);
+    EXPECT_EQ(pref(profile::kPoint), 1000);
     EXPECT_FALSE(node("@UIManager.panel_lostads")["active"]);
 }
 
@@ -314,17 +315,17 @@ TEST_F(RoundTest, SecondChanceIsNotOfferedAgainWhenItsMarkCannotBeSaved) {
 TEST_F(RoundTest, ReplaySetsTheOfferAgainAndMenuLeavesItAlone) {
     play();
     frames(2);
-    cmd("setpref lost_ads int 0");
+    setPref(profile::kLostAds, 0);
     cmd("call UIManager.Menu");
     frames(2);
     EXPECT_EQ(sceneName(), "main");
-    EXPECT_EQ(pref("lost_ads"), 1);  // the menu's own start routine sets it, not Menu()
+    EXPECT_EQ(pref(profile::kLostAds), 1);  // the menu's own start routine sets it, not Menu()
     data_.clear();
     play();
     frames(2);
-    cmd("setpref lost_ads int 0");
+    setPref(profile::kLostAds, 0);
     cmd("call UIManager.Replay");
-    EXPECT_EQ(pref("lost_ads"), 1);
+    EXPECT_EQ(pref(profile::kLostAds), 1);
     frames(1);
     EXPECT_EQ(sceneName(), "Start");
 }
@@ -358,8 +359,8 @@ TEST_F(RoundTest, SoundSwitchesSetTheSourceVolumes) {
     for (Case c : {Case{1, 0, 0.0f, 1.0f}, {0, 1, 0.5f, 0.0f}, {0, 0, 0.5f, 1.0f}}) {
         data_.clear();
         play();
-        cmd("setpref ses_0_on_1_off int " + std::to_string(c.music));
-        cmd("setpref soundd_0_on_1_off int " + std::to_string(c.sounds));
+        setPref(profile::kMusicSwitch, c.music);
+        setPref(profile::kSoundSwitch, c.sounds);
         frames(1);  // the screen applies the switches when it starts
         auto& src = game().node().audioSources();
         ASSERT_GE(src.size(), 3u);
@@ -371,7 +372,7 @@ TEST_F(RoundTest, SoundSwitchesSetTheSourceVolumes) {
 
 TEST_F(RoundTest, EnglishScreenUsesTheEnglishTableAndQuestions) {
     play("en");
-    cmd("setpref lang_tr_0_eng_1 int 1");
+    setPref(profile::kLanguage, 1);
     frames(2);
     EXPECT_EQ(ui().langwhich, 1);
     ASSERT_GE(ui().languages.size(), 20u);
@@ -502,14 +503,14 @@ TEST_F(RoundTest, FromLaunchThroughARunAndBackToTheMenu) {
     EXPECT_EQ(node("Canvas/Profile/Nick")["text"], "OYUNCU");
     ASSERT_TRUE(press("Canvas/StartButton"));
     until([&] { return app().scene().name() == "Start"; }, 10, "the game scene");
-    EXPECT_EQ(pref("first_opening_ls"), 1);
+    EXPECT_EQ(pref(profile::kFirstOpeningLs), 1);
     untilAnswers();
     ASSERT_TRUE(press(control(wrong())));
     until([&] { return ui().panel_lostads->activeSelf(); }, 10, "the second-chance offer");
     ASSERT_TRUE(press("@UIManager.panel_lostads/Refuse"));
     untilResult();
     EXPECT_EQ(node("@UIManager.currentPrizePanel/#7")["text"], "ÖDÜL $0");
-    EXPECT_EQ(pref("point"), 0);
+    EXPECT_EQ(pref(profile::kPoint), 0);
     ASSERT_TRUE(press("@UIManager.currentPrizePanel/#12"));
     frames(2);
     EXPECT_EQ(sceneName(), "main");

@@ -6,12 +6,14 @@
 #include "platform/Codecs.h"
 #include "platform/ProfileStore.h"
 #include "round/UIManager.h"
+#include "services/PlayerProfile.h"
 
 namespace zv {
 namespace {
 // Store keys by joker index.
-constexpr const char* kJokerKeys[8] = {"joker_5050", "joker_phone",        "joker_audiense", "joker_x2",
-                                       "joker_change", "joker_questionmark", "joker_expert",   "joker_extra"};
+constexpr const char* kJokerKeys[8] = {profile::kJoker5050,   profile::kJokerPhone,        profile::kJokerAudience,
+                                       profile::kJokerX2,     profile::kJokerChange,       profile::kJokerQuestionMark,
+                                       profile::kJokerExpert, profile::kJokerEye};
 }  // namespace
 
 void UIManager::describeJokers(Describe<UIManager>& d) {

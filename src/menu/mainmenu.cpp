@@ -9,6 +9,7 @@
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
+#include "services/PlayerProfile.h"
 
 namespace zv {
 
@@ -43,27 +44,28 @@ void mainmenu::describe(Describe<mainmenu>& d) {
 
 void mainmenu::Start() {
     inrank = true;
-    initCounter("leftx_for_jokerwin");
-    initCounter("leftx_for_avatarwin");
+    initCounter(profile::kJokerAdsLeft);
+    initCounter(profile::kAvatarAdsLeft);
     // The one-time automatic registration belongs here, once the player identity exists.
-    for (const char* key : {"lost_ads", "joker_audiense", "avatars_active_0", "avatars_active_1", "frames_active_0"})
-        Prefs().setInt(key, 1);
+    for (const char* key : {profile::kLostAds, profile::kJokerAudience}) Prefs().setInt(key, 1);
+    for (int avatar : {0, 1}) Prefs().setInt(profile::avatarOwnedKey(avatar), 1);
+    Prefs().setInt(profile::frameOwnedKey(0), 1);
     if (Device::systemLanguage() == SystemLanguage::Turkish) {
-        if (Prefs().getString("nick").empty()) Prefs().setString("nick", "OYUNCU");
-        Prefs().setInt("lang_tr_0_eng_1", 0);
+        if (Prefs().getString(profile::kNick).empty()) Prefs().setString(profile::kNick, "OYUNCU");
+        Prefs().setInt(profile::kLanguage, 0);
         refreshLabels();
     } else {
-        Prefs().setInt("lang_tr_0_eng_1", 1);
-        if (Prefs().getString("nick").empty()) Prefs().setString("nick", "PLAYER");
+        Prefs().setInt(profile::kLanguage, 1);
+        if (Prefs().getString(profile::kNick).empty()) Prefs().setString(profile::kNick, "PLAYER");
         refreshLabels();
         language_fix();
     }
 }
 
 void mainmenu::refreshLabels() {
-    if (test_text) test_text->setText(Prefs().getString("nick"));
-    if (!my_dolars.empty() && my_dolars[0]) my_dolars[0]->setText(Culture::format(Prefs().getInt("point"), "C0", us));
-    if (!my_diamonds.empty() && my_diamonds[0]) my_diamonds[0]->setText(std::to_string(Prefs().getInt("point_diamond")));
+    if (test_text) test_text->setText(Prefs().getString(profile::kNick));
+    if (!my_dolars.empty() && my_dolars[0]) my_dolars[0]->setText(Culture::format(Prefs().getInt(profile::kPoint), "C0", us));
+    if (!my_diamonds.empty() && my_diamonds[0]) my_diamonds[0]->setText(std::to_string(Prefs().getInt(profile::kDiamonds)));
 }
 
 void mainmenu::language_fix() {
@@ -72,11 +74,11 @@ void mainmenu::language_fix() {
 }
 
 void mainmenu::StartGame() {
-    if (Prefs().getInt("first_opening_ls") != 0) {
+    if (Prefs().getInt(profile::kFirstOpeningLs) != 0) {
         SceneManager::LoadScene("Start");
         return;
     }
-    Prefs().setInt("first_opening_ls", 1);
+    Prefs().setInt(profile::kFirstOpeningLs, 1);
     if (LS) LS->start(LS->LoadingScreen("Start"));
     else SceneManager::LoadScene("Start");
 }

@@ -4,6 +4,7 @@
 #include "platform/Codecs.h"
 #include "platform/Log.h"
 #include "platform/ProfileStore.h"
+#include "services/PlayerProfile.h"
 
 namespace zv {
 
@@ -11,7 +12,7 @@ void pre_main::describe(Describe<pre_main>& d) { d.field("LS", &pre_main::LS); }
 
 void pre_main::Start() {
     // A new launch: the first game start of this run goes through the loading screen again.
-    Prefs().setInt("first_opening_ls", 0);
+    Prefs().setInt(profile::kFirstOpeningLs, 0);
     if (!LS) {
         Log::error("pre_main: no loading screen set in the bootstrap scene");
         return;

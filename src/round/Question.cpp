@@ -7,11 +7,10 @@
 #include "platform/Log.h"
 #include "platform/ProfileStore.h"
 #include "round/QuestionScreenLink.h"
+#include "services/PlayerProfile.h"
 
 namespace zv {
 namespace {
-
-constexpr const char* kLanguageKey = "lang_tr_0_eng_1";
 
 struct WarmUp {
     const char* question;
@@ -115,7 +114,7 @@ std::optional<DbRow> Question::drawRow(const std::string& query) {
 
 void Question::GetQuestion() {
     db = openHandle();
-    const bool english = Prefs().getInt(kLanguageKey) != 0;
+    const bool english = Prefs().getInt(profile::kLanguage) != 0;
 
     if (part == kWarmUpBand) {
         fillWarmUp(english);
