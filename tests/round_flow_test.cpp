@@ -384,6 +384,27 @@ TEST_F(RoundTest, EnglishScreenUsesTheEnglishTableAndQuestions) {
     EXPECT_EQ(node("@UIManager.lozengePanel/#2/#0")["text"], "What is the capital city of England?");
 }
 
+// The result panel composes its texts in the screen's language: the English literals, and the
+// nick upper-cased by English rules (a plain I, no dotted İ).
+TEST_F(RoundTest, EnglishResultPanelComposesEnglishTexts) {
+    struct Case { const char* how; const char* reward; };
+    for (Case c : {Case{"wrong", "REWARD $0"}, Case{"walk", "REWARD: $0"}}) {
+        SCOPED_TRACE(c.how);
+        data_.clear();
+        play("en", 0.05, 17);
+        setPref(profile::kLanguage, 1);
+        setPref(profile::kNick, "Deniz");
+        untilAnswers();
+        if (std::string(c.how) == "walk") cmd("call UIManager.money_taken");
+        else ASSERT_TRUE(press(control(wrong())));
+        untilResult();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(node("@UIManager.currentPrizePanel/#7")["text"], c.reward);
+        EXPECT_EQ(node("@UIManager.currentPrizePanel/#3")["text"], "DENIZ TOTAL PRIZE");
+        EXPECT_EQ(node("@UIManager.currentPrizePanel/#20/#3")["text"], "Report Error!");
+    }
+}
+
 TEST_F(RoundTest, TurkishRewardLabelAndUpperCaseAnswers) {
     play();
     frames(10);

@@ -7,6 +7,7 @@
 #include "round/GameProcess.h"
 #include "round/UIManager.h"
 #include "services/PlayerProfile.h"
+#include "shell/Localisation.h"
 
 namespace zv {
 namespace {
@@ -100,7 +101,7 @@ void LifelinePhone::ApplyLifeline(int answer) {
 Task LifelinePhone::LifelinePhoneAnimation(std::string answer) {
     UIManager& ui = *ui_;
     GameProcess& game = *GameProc;
-    const bool english = ui.langwhich == 1;
+    const bool english = shell::isEnglish(ui.langwhich);
     arayan = beginCall(ui, game, ui.phonePanel, ui.PhoneImags, "Knowers/", english ? kFriendsEn : kFriendsTr);
     const int run = ui.panelJokerRun;
     auto over = [&] { return run != ui.panelJokerRun || !ui.phonePanel || !ui.phonePanel->activeSelf(); };
@@ -161,7 +162,7 @@ void LifelineExpert::ApplyLifeline(int answer) {
 Task LifelineExpert::LifelinePhoneAnimation(std::string answer) {
     UIManager& ui = *ui_;
     GameProcess& game = *GameProc;
-    const bool english = ui.langwhich == 1;
+    const bool english = shell::isEnglish(ui.langwhich);
     arayan = beginCall(ui, game, ui.expertPanel, ui.PhoneImags2, "Experts/", english ? kExpertsEn : kExpertsTr);
     const int run = ui.panelJokerRun;
     auto over = [&] { return run != ui.panelJokerRun || !ui.expertPanel || !ui.expertPanel->activeSelf(); };

@@ -14,6 +14,7 @@
 #include "round/ScreenText.h"
 #include "round/UIManager.h"
 #include "services/PlayerProfile.h"
+#include "shell/Localisation.h"
 
 namespace zv {
 using namespace screen;
@@ -103,7 +104,7 @@ void UIManager::Start() {
     if (!lozengePanel->child(2) || !lozengePanel->child(2)->child(0))
         throw SceneError("UIManager: lozengePanel child 2 has no question text at child 0");
     timer_p_on = false;
-    if (Prefs().getInt(profile::kLanguage) != 0) {
+    if (shell::english()) {
         langwhich = 1;
         language_fix();
     } else {
@@ -170,7 +171,7 @@ void UIManager::Update() {
         }
     }
     if (!rewardcounter) {
-        const char* prefix = langwhich == 1 ? "REWARD: $" : "ÖDÜL: $";
+        const char* prefix = shell::tr_en(langwhich, "ÖDÜL: $", "REWARD: $");
         if (counter < static_cast<float>(max_no)) {
             counter += dt * static_cast<float>(max_no);
             if (counter_text) counter_text->setText(prefix + Culture::format(counter, "0"));
@@ -198,7 +199,7 @@ void UIManager::ShowQuestion(const std::string& questionText, const std::array<s
     setText(lozengePanel->child(2)->child(0), questionText);
     lozengePanel->SetActive(true);
     if (lozengoUp) lozengoUp->SetActive(true);
-    const std::string culture = langwhich == 1 ? "en-US" : "tr-TR";
+    const std::string culture = shell::culture(langwhich);
     for (int k = 1; k <= 4; ++k) {
         Lozenge l = lozenge(k);
         setText(&l.text, Culture::toUpper(answers[static_cast<size_t>(k - 1)], culture));

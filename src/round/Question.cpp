@@ -5,9 +5,8 @@
 
 #include "platform/Device.h"
 #include "platform/Log.h"
-#include "platform/ProfileStore.h"
 #include "round/QuestionScreenLink.h"
-#include "services/PlayerProfile.h"
+#include "shell/Localisation.h"
 
 namespace zv {
 namespace {
@@ -114,7 +113,7 @@ std::optional<DbRow> Question::drawRow(const std::string& query) {
 
 void Question::GetQuestion() {
     db = openHandle();
-    const bool english = Prefs().getInt(profile::kLanguage) != 0;
+    const bool english = shell::english();
 
     if (part == kWarmUpBand) {
         fillWarmUp(english);

@@ -9,6 +9,7 @@
 #include "round/ScreenText.h"
 #include "round/UIManager.h"
 #include "services/PlayerProfile.h"
+#include "shell/Localisation.h"
 
 namespace zv {
 using namespace screen;
@@ -91,14 +92,12 @@ void UIManager::ShowNoQuestionPanel() {
 
 std::string UIManager::composeTitle() {
     nick = Prefs().getString(profile::kNick);
-    const std::string culture = langwhich == 1 ? "en-US" : "tr-TR";
-    return Culture::toUpper(nick, culture) + (langwhich == 1 ? " TOTAL PRIZE" : " TOPLAM KAZANÇ");
+    return Culture::toUpper(nick, shell::culture(langwhich)) + shell::tr_en(langwhich, " TOPLAM KAZANÇ", " TOTAL PRIZE");
 }
 
 Task UIManager::ShowCurrentPrizePanel(std::string profit, bool isGameOver) {
     Node* p = currentPrizePanel;
     setText(child(p, 2), profit);
-    const bool english = langwhich == 1;
     if (GameProc && GameProc->state == State::MILLION_WON) {
         show(millionWinPanel);
         profile::creditTopPrize();
@@ -113,7 +112,7 @@ Task UIManager::ShowCurrentPrizePanel(std::string profit, bool isGameOver) {
     if (isGameOver) {
         Node* report = child(p, 20);
         show(report);
-        setText(child(report, 3), english ? "Report Error!" : "Hata Bildir!");
+        setText(child(report, 3), shell::tr_en(langwhich, "Hata Bildir!", "Report Error!"));
         const int n = GameProc ? GameProc->currentQuestionNumber : 1;
         if (set_money_taken) {
             for (size_t c : {3, 0, 7, 12, 16, 17, 18, 19}) show(child(p, c));
@@ -124,9 +123,9 @@ Task UIManager::ShowCurrentPrizePanel(std::string profit, bool isGameOver) {
         setText(child(p, 3), composeTitle());
         if (set_money_taken) {
             int amount = n <= 5 ? 0 : n <= 10 ? 1000 : 32000;
-            const char* text = n <= 5 ? (english ? "REWARD $0" : "ÖDÜL $0")
-                               : n <= 10 ? (english ? "REWARD $1.000" : "ÖDÜL $1.000")
-                                         : (english ? "REWARD $32.000" : "ÖDÜL $32.000");
+            const char* text = n <= 5    ? shell::tr_en(langwhich, "ÖDÜL $0", "REWARD $0")
+                               : n <= 10 ? shell::tr_en(langwhich, "ÖDÜL $1.000", "REWARD $1.000")
+                                         : shell::tr_en(langwhich, "ÖDÜL $32.000", "REWARD $32.000");
             setText(child(p, 7), text);
             setColour(child(p, 7), amount == 0 ? kRed : kGreen);
             show(child(p, 11), amount != 0);
@@ -134,7 +133,7 @@ Task UIManager::ShowCurrentPrizePanel(std::string profit, bool isGameOver) {
         } else {
             setColour(child(p, 7), n == 1 ? kRed : kGreen);
             show(child(p, 13), n >= 2);
-            setText(child(p, 7), std::string(english ? "REWARD: $" : "ÖDÜL: $") + profit);
+            setText(child(p, 7), std::string(shell::tr_en(langwhich, "ÖDÜL: $", "REWARD: $")) + profit);
             int amount = 0;
             try {
                 amount = std::stoi(profit);

@@ -41,6 +41,4 @@ void creditTopPrize() {
     p.setInt(kPoint, saturatingAdd(point, 1000000));
 }
 
-bool english() { return Prefs().getInt(kLanguage) != 0; }
-
 }  // namespace zv::profile

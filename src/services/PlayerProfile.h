@@ -55,7 +55,4 @@ void creditTopPrize();
 // The score step alone (total_score + m).
 void addScore(int m);
 
-// True when the game speaks English (the language flag is not 0).
-bool english();
-
 }  // namespace zv::profile

@@ -4,7 +4,7 @@
 #include "platform/Node.h"
 #include "platform/ProfileStore.h"
 #include "platform/Time.h"
-#include "services/PlayerProfile.h"
+#include "shell/Localisation.h"
 
 namespace zv {
 
@@ -20,7 +20,7 @@ void SaveNotice::Update() {
     const bool up = store.saveFailed() && shown < kSeconds;
     if (up) {
         if (!panel->activeSelf() && label && label->text())
-            label->text()->setText(profile::english() ? kEnglish : kTurkish);
+            label->text()->setText(shell::tr_en(kTurkish, kEnglish));
         shown += Time::unscaledDeltaTime();
     }
     if (panel->activeSelf() != up) panel->SetActive(up);
