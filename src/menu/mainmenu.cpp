@@ -1,8 +1,5 @@
 #include "menu/mainmenu.h"
 
-#include <array>
-#include <utility>
-
 #include "menu/loading_screen.h"
 #include "platform/Codecs.h"
 #include "platform/Culture.h"
@@ -10,19 +7,20 @@
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
 #include "services/PlayerProfile.h"
+#include "shell/Localisation.h"
 
 namespace zv {
 
 namespace {
-// The English texts by index into `languages`; the Turkish ones are laid out in the scene.
-constexpr std::array<std::pair<int, const char*>, 21> kEnglishLabels{{
+// The English texts by position in `languages`; the Turkish ones are laid out in the scene.
+constexpr shell::Label kEnglishLabels[] = {
     {0, "START"},          {1, "SETTINGS"},     {2, "STORE"},       {3, "change name"},
     {4, "Vote Us"},        {5, "other games"},  {6, "create name"}, {7, "create"},
     {8, "cancel"},         {9, "Enter Name..."}, {10, "cancel"},     {11, "back"},
     {12, "gender"},        {13, "Win Joker"},   {14, "Win Avatar"},
     {15, "Nick must be created 1 time."},       {16, "BACK"},       {17, "BACK"},
     {18, "CREATE"},        {32, "Win Diamond"}, {33, "Zentrovans"},
-}};
+};
 
 // A counter left at 0 was never initialised; 255 (reward won) and every other value stay.
 void initCounter(const char* key) {
@@ -68,10 +66,7 @@ void mainmenu::refreshLabels() {
     if (!my_diamonds.empty() && my_diamonds[0]) my_diamonds[0]->setText(std::to_string(Prefs().getInt(profile::kDiamonds)));
 }
 
-void mainmenu::language_fix() {
-    for (auto [index, text] : kEnglishLabels)
-        if (static_cast<size_t>(index) < languages.size() && languages[index]) languages[index]->setText(text);
-}
+void mainmenu::language_fix() { shell::applyLabels(kEnglishLabels, languages); }
 
 void mainmenu::StartGame() {
     if (Prefs().getInt(profile::kFirstOpeningLs) != 0) {

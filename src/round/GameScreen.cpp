@@ -300,18 +300,22 @@ void UIManager::OnPostScore(int amount) { profile::addScore(amount); }
 
 void UIManager::RequestReview() { Log::info("review prompt requested"); }
 
-void UIManager::language_fix() {
-    static const char* kEnglish[] = {"BUY JOKER", "WITHDRAW", "x2 REWARD", "MAIN MENU", "CONGRATULATIONS x2 WON.",
-                                     "SECOND CHANCE", "MAIN MENU", "CONTINUE", "x2 REWARD", "MAIN MENU",
-                                     "x2 REWARD", "CONGRATULATIONS x2 WON.", "ZENTROVAN",
-                                     "Watch ad to win 1 more chance!", "WRONG ANSWER", "WIN", "BACK", "PLAY AGAIN",
-                                     "PLAY AGAIN", "PLAY AGAIN",
-                                     // Texts the screen shows beyond the table above.
-                                     "TIME IS UP", "CONGRATULATIONS", "NO QUESTION COULD BE LOADED",
-                                     "The question bank could not be read. The run ends without a prize.",
-                                     "MAIN MENU"};
-    for (size_t i = 0; i < languages.size() && i < std::size(kEnglish); ++i)
-        if (languages[i]) languages[i]->setText(kEnglish[i]);
-}
+namespace {
+// The English texts by position in `languages`; the Turkish ones are laid out in the scene.
+constexpr shell::Label kEnglishLabels[] = {
+    {0, "BUY JOKER"},       {1, "WITHDRAW"},    {2, "x2 REWARD"},  {3, "MAIN MENU"},
+    {4, "CONGRATULATIONS x2 WON."},             {5, "SECOND CHANCE"}, {6, "MAIN MENU"},
+    {7, "CONTINUE"},        {8, "x2 REWARD"},   {9, "MAIN MENU"},  {10, "x2 REWARD"},
+    {11, "CONGRATULATIONS x2 WON."},            {12, "ZENTROVAN"},
+    {13, "Watch ad to win 1 more chance!"},     {14, "WRONG ANSWER"}, {15, "WIN"},
+    {16, "BACK"},           {17, "PLAY AGAIN"}, {18, "PLAY AGAIN"}, {19, "PLAY AGAIN"},
+    // Texts the screen shows beyond the table above.
+    {20, "TIME IS UP"},     {21, "CONGRATULATIONS"}, {22, "NO QUESTION COULD BE LOADED"},
+    {23, "The question bank could not be read. The run ends without a prize."},
+    {24, "MAIN MENU"},
+};
+}  // namespace
+
+void UIManager::language_fix() { shell::applyLabels(kEnglishLabels, languages); }
 
 }  // namespace zv
