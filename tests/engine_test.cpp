@@ -130,6 +130,7 @@ TEST_F(EngineTest, BrokenSceneFilesNameFileNodeAndProblem) {
         {R"({"nodes": [ {"name": "A", "button": {"onClick": "Ghost.Hit"}} ]})", "A", "no component Ghost"},
         {R"({"nodes": [ {"name": "A", "components": [{"type": "Ghost"}]} ]})", "A", "unknown component 'Ghost'"},
         {R"({"nodes": [ {"name": "A", "components": [{"type": "Probe", "fields": {"speed": 1}}]} ]})", "A", "no field 'speed'"},
+        {R"J({"nodes": [ {"name": "A", "components": [{"type": "Probe"}], "button": {"onClick": "Probe.HitText(main)"}} ]})J", "A", "bad argument 'main'"},
     };
     assets_ = makeTestAssets();
     ownAssets_ = true;
@@ -183,6 +184,7 @@ TEST_F(EngineTest, BindingsPassTheirArgumentsAndPointerEvents) {
     cmd("call Probe.HitInt 42");
     refused("call Probe.Nothing");
     refused("call Ghost.Hit");
+    refused("call Probe.HitText main");  // unquoted, as a scene may not write it either
     std::vector<std::string> what;
     for (auto& t : trace()) what.push_back(t.substr(t.find(' ') + 1));
     // The real press moves the pointer onto the button first, so it enters before the click.

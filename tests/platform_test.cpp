@@ -6,6 +6,7 @@
 
 #include "SceneFixture.h"
 #include "platform/Audio.h"
+#include "platform/Binding.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -38,6 +39,32 @@ TEST(RandomRanges, IntegerAndRealRangesIncludeBothEndsAndFollowTheSeed) {
     int a = Random::range(0, 1000000);
     Random::seed(7);
     EXPECT_EQ(Random::range(0, 1000000), a);
+}
+
+// The one reading of a binding's argument, shared by the scene loader and the driver's `call`.
+TEST(BindingArgs, ParseNumbersAndQuotedTextsAndRefuseTheRest) {
+    using Value = decltype(BindingArg::value);
+    struct Case { const char* text; Value value; };
+    const Case read[] = {
+        {"", std::monostate{}},      {"  ", std::monostate{}},   {"3", 3},
+        {"-2", -2},                  {" 4 ", 4},                 {"2147483647", 2147483647},
+        {"0.5", 0.5f},               {"-1.25", -1.25f},          {"1e3", 1000.0f},
+        {"'main'", std::string("main")},  {"\"main\"", std::string("main")},
+        {"''", std::string()},            {"'İstanbul çığ'", std::string("İstanbul çığ")},
+        {"' 3 '", std::string(" 3 ")},    {"'it\"s'", std::string("it\"s")},
+    };
+    for (const Case& c : read) EXPECT_EQ(parseBindingArg(c.text).value, c.value) << "'" << c.text << "'";
+    // Unquoted text, a lone or mismatched quote, a number that does not fit, and what only
+    // strtod would take.
+    for (const char* bad : {"main", "'main", "'main\"", "'", "3000000000", "-2147483649", "3 4", "+3", "0x10",
+                            "inf", "nan", "1e99", "3px"}) {
+        try {
+            parseBindingArg(bad);
+            ADD_FAILURE() << "read '" << bad << "'";
+        } catch (const BindingArgError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("'") + bad + "'"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(DeviceLanguage, CodesAndLocalesMapToLanguages) {

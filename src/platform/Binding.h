@@ -4,7 +4,9 @@
 // or "Component.Method('text')" and resolved once when the scene loads.
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace zv {
@@ -14,6 +16,17 @@ class Component;
 struct BindingArg {
     std::variant<std::monostate, int, float, std::string> value;
 };
+
+struct BindingArgError : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+
+// The argument of a binding as a scene writes it between the parentheses, and as the headless
+// driver's `call` takes it after the method: nothing, a whole number that fits an int (`3`,
+// `-2`), a finite decimal number (`0.5`, `1e3`) or a text in single or double quotes (`'main'`).
+// Spaces around it do not count. Anything else, an unquoted text among them, is refused with a
+// BindingArgError that quotes it.
+BindingArg parseBindingArg(std::string_view text);
 
 struct Binding {
     std::string source;  // as written in the scene, for messages and dumps

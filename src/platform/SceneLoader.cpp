@@ -1,5 +1,4 @@
 // Scene files: JSON trees of nodes. See assets/scenes/README.md for the format.
-#include <charconv>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -368,29 +367,6 @@ void Builder::animator(Node& n, const json& j, const std::string& path) {
     animators.push_back(&a);
 }
 
-BindingArg parseArg(const Builder& b, std::string_view text, const std::string& path) {
-    BindingArg arg;
-    if (text.empty()) return arg;
-    if ((text.front() == '\'' || text.front() == '"') && text.size() >= 2 && text.back() == text.front()) {
-        arg.value = std::string(text.substr(1, text.size() - 2));
-        return arg;
-    }
-    int i = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), i);
-    if (r.ec == std::errc() && r.ptr == text.data() + text.size()) {
-        arg.value = i;
-        return arg;
-    }
-    char* end = nullptr;
-    std::string s(text);
-    float f = std::strtof(s.c_str(), &end);
-    if (end && *end == '\0') {
-        arg.value = f;
-        return arg;
-    }
-    b.fail(path, "bad argument '" + s + "' (a number or a quoted text)");
-}
-
 void Builder::resolveBinding(const PendingBinding& p) {
     std::string_view t = p.text;
     std::string_view args;
@@ -411,7 +387,11 @@ void Builder::resolveBinding(const PendingBinding& p) {
     if (!m) fail(p.nodePath, "unknown binding '" + p.text + "': " + comp + " has no method " + method);
     p.binding->target = target;
     p.binding->call = m->call;
-    p.binding->arg = parseArg(*this, args, p.nodePath);
+    try {
+        p.binding->arg = parseBindingArg(args);
+    } catch (const BindingArgError& e) {
+        fail(p.nodePath, e.what());
+    }
 }
 
 }  // namespace

@@ -58,22 +58,6 @@ int int32(const std::string& s) {
         throw CommandError("'" + s + "' does not fit in a 32-bit integer");
     return static_cast<int>(v);
 }
-
-BindingArg parseArg(const std::string& s) {
-    BindingArg a;
-    if (s.empty()) return a;
-    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) {
-        a.value = s.substr(1, s.size() - 2);
-        return a;
-    }
-    char* end = nullptr;
-    long i = std::strtol(s.c_str(), &end, 10);
-    if (end && *end == '\0') { a.value = static_cast<int>(i); return a; }
-    float f = std::strtof(s.c_str(), &end);
-    if (end && *end == '\0') { a.value = f; return a; }
-    a.value = s;
-    return a;
-}
 }  // namespace
 
 json Driver::dump(const Node& n) {
@@ -179,7 +163,7 @@ json Driver::run(const std::string& cmd, const std::string& rest) {
         if (!c) throw CommandError("no component " + comp + " in scene " + app_.scene().name());
         const MethodInfo* m = c->type().method(method);
         if (!m) throw CommandError(comp + " has no method " + method);
-        m->call(*c, parseArg(arg));
+        m->call(*c, parseBindingArg(arg));
         return json::object();
     }
     if (cmd == "dump") return {{"node", dump(node(rest))}};
