@@ -1,5 +1,5 @@
 #pragma once
-// What the benchmarks share: temporary folders, the options of a headless game, and a run of
+// What the benchmarks share: temporary folders (the tests' TempDir), the options of a headless game, and a run of
 // the game binary as a player would start it (headless, driven on stdin), measured: the seconds
 // to the first answer, to the exit, and the largest resident memory it reached.
 #include <fcntl.h>
@@ -17,15 +17,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../tests/TempDir.h"
 #include "platform/App.h"
 
 extern char** environ;
 
-inline std::filesystem::path makeTempDir(const std::string& prefix) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary folder");
-    return tmpl;
-}
+using zv::test::TempDir;
 
 // A headless game on SCENE with a fixed seed and no log on stderr.
 inline zv::AppOptions headlessOptions(const std::filesystem::path& data, const std::filesystem::path& assets,

@@ -57,19 +57,14 @@ using nlohmann::json;
 
 // A temporary asset folder (the fonts and one scene) and data folder.
 struct TempGame {
-    fs::path assets = makeTempDir("zv-bench-assets");
-    fs::path data = makeTempDir("zv-bench-data");
+    TempDir assets{"zv-bench-assets"};
+    TempDir data{"zv-bench-data"};
     TempGame(const std::string& scene, const json& doc) {
         fs::create_directories(assets / "fonts");
         fs::create_directories(assets / "scenes");
         for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
             fs::copy_file(fs::path(ZV_ASSETS_DIR) / "fonts" / f, assets / "fonts" / f);
         std::ofstream(assets / "scenes" / (scene + ".json")) << doc.dump();
-    }
-    ~TempGame() {
-        std::error_code ec;
-        fs::remove_all(assets, ec);
-        fs::remove_all(data, ec);
     }
     std::unique_ptr<zv::App> start(const std::string& scene) const {
         return std::make_unique<zv::App>(headlessOptions(data, assets, scene));
@@ -168,12 +163,11 @@ void BM_EngineProcessStartToFirstFrame(benchmark::State& state) {
     double firstFrames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fs::path data = makeTempDir("zv-bench-run");  // a first launch: no profile yet
+        TempDir data("zv-bench-run");  // a first launch: no profile yet
         state.ResumeTiming();
         ProcessRun run = runGame(game.assets, data, "small", "screenshot " + (data / "first.png").string() + "\nquit\n");
         state.PauseTiming();
-        std::error_code ec;
-        fs::remove_all(data, ec);
+        data = TempDir();
         state.ResumeTiming();
         if (!run.error.empty()) {
             state.SkipWithError(run.error.c_str());

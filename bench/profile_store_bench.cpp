@@ -8,17 +8,16 @@
 #include "platform/Log.h"
 #include "platform/ProfileStore.h"
 #include "services/PlayerProfile.h"
+#include "../tests/TempDir.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 struct TempStore {
-    fs::path dir;
+    zv::test::TempDir dir{"zv-profile-bench"};
     std::unique_ptr<zv::ProfileStore> store;
     TempStore() {
         zv::Log::setEcho(false);
-        char tmpl[] = "/tmp/zv-profile-bench-XXXXXX";
-        dir = mkdtemp(tmpl);
         store = std::make_unique<zv::ProfileStore>(dir / "profile.db");
         // A profile of a realistic size: the game's keys plus the indexed families.
         for (int i = 0; i < 26; ++i) store->setInt(zv::profile::avatarOwnedKey(i), i % 2);
@@ -26,10 +25,7 @@ struct TempStore {
         store->setString(zv::profile::kNick, "OYUNCU");
         store->setInt(zv::profile::kRegistered, 1);
     }
-    ~TempStore() {
-        store.reset();
-        fs::remove_all(dir);
-    }
+    ~TempStore() { store.reset(); }  // before its folder goes
 };
 
 void BM_ProfileStoreSetInt(benchmark::State& state) {
@@ -43,13 +39,11 @@ BENCHMARK(BM_ProfileStoreSetInt);
 // One run result credited: money, progress and score (and a diamond now and then) in one commit.
 void BM_ProfileStoreCredit(benchmark::State& state) {
     zv::Log::setEcho(false);
-    char tmpl[] = "/tmp/zv-profile-bench-XXXXXX";
-    fs::path dir = mkdtemp(tmpl);
+    const zv::test::TempDir dir("zv-profile-bench");
     zv::openProfile(dir / "profile.db");
     for (auto _ : state) zv::profile::creditMoney(32000);
     state.SetItemsProcessed(state.iterations());
     zv::closeProfile();
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_ProfileStoreCredit);
 

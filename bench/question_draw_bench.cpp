@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <random>
 #include <chrono>
 #include <string>
 
@@ -15,23 +14,15 @@
 #include "platform/ProfileStore.h"
 #include "round/Question.h"
 #include "services/PlayerProfile.h"
+#include "../tests/TempDir.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 // A temporary folder for the generated banks and the data folders, removed at exit.
-struct BenchFolder {
-    fs::path path = fs::temp_directory_path() / ("zv_qdraw_bench_" + std::to_string(std::random_device{}()));
-    BenchFolder() { fs::create_directories(path); }
-    ~BenchFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 const fs::path& benchRoot() {
-    static const BenchFolder folder;
-    return folder.path;
+    static const zv::test::TempDir folder("zv-qdraw-bench");
+    return folder.path();
 }
 
 bool exec(sqlite3* db, const std::string& sql) {

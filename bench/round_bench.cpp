@@ -21,18 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Game {
-    fs::path data;
+    TempDir data{"zv-bench"};
     std::unique_ptr<zv::App> app;
     explicit Game(double dt) {
         zv::registerGameComponents();
-        data = makeTempDir("zv-bench");
         app = std::make_unique<zv::App>(headlessOptions(data, ZV_ASSETS_DIR, "Start", dt));
         zv::Prefs().setInt(zv::profile::kFirstJokerTime, 255);
     }
-    ~Game() {
-        app.reset();
-        fs::remove_all(data);
-    }
+    ~Game() { app.reset(); }  // before its data folder goes
     zv::GameProcess& game() { return *app->scene().findComponent<zv::GameProcess>(); }
     zv::UIManager& ui() { return *app->scene().findComponent<zv::UIManager>(); }
     void untilAnswers() {
@@ -95,9 +91,8 @@ namespace {
 void BM_RoundLaunchToMainFirstFrame(benchmark::State& state) {
     double first = 0;
     for (auto _ : state) {
-        fs::path data = makeTempDir("zv-bench-run");
+        TempDir data("zv-bench-run");
         ProcessRun run = runGame(ZV_ASSETS_DIR, data, "main", "draw\nquit\n");
-        fs::remove_all(data);
         if (!run.error.empty()) {
             state.SkipWithError(run.error.c_str());
             break;
@@ -114,11 +109,10 @@ BENCHMARK(BM_RoundLaunchToMainFirstFrame)->UseManualTime()->Unit(benchmark::kMil
 void BM_RoundResidentMemory(benchmark::State& state) {
     long rss = 0;
     for (auto _ : state) {
-        fs::path data = makeTempDir("zv-bench-run");
+        TempDir data("zv-bench-run");
         ProcessRun run = runGame(ZV_ASSETS_DIR, data, "Start",
                                  "wait 3\nscreenshot " + (data / "q.png").string() + "\nwait 20\nscreenshot " +
                                      (data / "q2.png").string() + "\nquit\n");
-        fs::remove_all(data);
         if (!run.error.empty()) {
             state.SkipWithError(run.error.c_str());
             break;

@@ -1,7 +1,7 @@
 #pragma once
 // Drives a real game in-process with the same commands as `zentrovan --headless --stdio`:
 // paths like "@UIManager.lozengePanel/#3/#2", `press`, `wait`, `dump`, `inspect`, `prefs`.
-// Each fixture gets fresh temporary data (and, for engine tests, asset) folders.
+// Each fixture gets fresh temporary data (and, for engine tests, asset) folders, removed with it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,17 +15,11 @@
 #include "app/GameRegistry.h"
 #include "platform/App.h"
 #include "platform/headless/Driver.h"
+#include "TempDir.h"
 
 namespace zv::test {
 
 namespace fs = std::filesystem;
-
-inline fs::path makeTempDir(const std::string& prefix) {
-    std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    char* made = mkdtemp(tmpl.data());
-    if (!made) throw std::runtime_error("cannot make a temporary folder");
-    return made;
-}
 
 inline void writeFile(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
@@ -33,8 +27,8 @@ inline void writeFile(const fs::path& file, const std::string& text) {
 }
 
 // An asset folder holding only the fonts and the scenes a test writes.
-inline fs::path makeTestAssets() {
-    fs::path dir = makeTempDir("zv-assets");
+inline TempDir makeTestAssets() {
+    TempDir dir("zv-assets");
     fs::create_directories(dir / "scenes");
     fs::create_directories(dir / "fonts");
     for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
@@ -46,10 +40,7 @@ class SceneTest : public ::testing::Test {
 protected:
     ~SceneTest() override {
         driver_.reset();
-        app_.reset();
-        std::error_code ec;
-        fs::remove_all(data_, ec);
-        if (ownAssets_) fs::remove_all(assets_, ec);
+        app_.reset();  // before its folders go
     }
 
     // Starts the game with the packaged assets (the real scenes).
@@ -60,12 +51,21 @@ protected:
 
     // Starts the game on a scene of the test's own, written into a private asset folder.
     void launchScene(const std::string& json, const std::string& name = "test") {
-        if (assets_.empty()) {
-            assets_ = makeTestAssets();
-            ownAssets_ = true;
-        }
+        if (assets_.empty()) useTestAssets();
         writeFile(assets_ / "scenes" / (name + ".json"), json);
         start(name, "en", 1);
+    }
+
+    // An asset folder of the test's own (the fonts, and the scenes it writes), removed with it.
+    void useTestAssets() {
+        ownAssets_ = makeTestAssets();
+        assets_ = ownAssets_.path();
+    }
+    // Ends the running game and removes its data folder: the next start begins on a new one.
+    void freshData() {
+        driver_.reset();
+        app_.reset();
+        data_ = TempDir();
     }
 
     void writeScene(const std::string& name, const std::string& json) {
@@ -77,10 +77,10 @@ protected:
         driver_.reset();
         app_.reset();
         registerGameComponents();
-        if (data_.empty()) data_ = makeTempDir("zv-data");
+        if (data_.empty()) data_ = TempDir("zv-data");
         AppOptions o;
         o.headless = true;
-        o.dataDir = data_;
+        o.dataDir = data_.path();
         o.assetsDir = assets_;
         o.lang = lang;
         o.seed = seed;
@@ -113,11 +113,12 @@ protected:
     void setPref(const std::string& key, const std::string& text) { cmd("setpref " + key + " text " + text); }
 
     App& app() { return *app_; }
-    const fs::path& dataDir() const { return data_; }
+    const fs::path& dataDir() const { return data_.path(); }
     const fs::path& assetsDir() const { return assets_; }
 
-    fs::path data_, assets_;
-    bool ownAssets_ = false;
+    TempDir data_;
+    fs::path assets_;
+    TempDir ownAssets_;
     std::unique_ptr<App> app_;
     std::unique_ptr<Driver> driver_;
 };

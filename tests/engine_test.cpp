@@ -132,8 +132,7 @@ TEST_F(EngineTest, BrokenSceneFilesNameFileNodeAndProblem) {
         {R"({"nodes": [ {"name": "A", "components": [{"type": "Probe", "fields": {"speed": 1}}]} ]})", "A", "no field 'speed'"},
         {R"J({"nodes": [ {"name": "A", "components": [{"type": "Probe"}], "button": {"onClick": "Probe.HitText(main)"}} ]})J", "A", "bad argument 'main'"},
     };
-    assets_ = makeTestAssets();
-    ownAssets_ = true;
+    useTestAssets();
     for (const Case& c : cases) {
         writeScene("broken", c.json);
         try {
@@ -237,8 +236,7 @@ TEST_F(EngineTest, SecondsResumeOnFirstFrameAtOrPastTheTime) {
     struct Case { double dt; std::uint64_t frameOff; };
     // 0.2 s is 12 frames of 1/60 s, and at 0.03 s a frame the first frame past it is the 7th.
     for (Case c : {Case{1.0 / 60, 12}, {0.03, 7}, {0.1, 2}}) {
-        data_.clear();
-        assets_.clear();
+        freshData();
         launchScene(kScene);
         app_->step();
         const_cast<AppOptions&>(app().options()).dt = c.dt;

@@ -71,7 +71,7 @@ TEST_F(JokerTest, NewPlayerOwnsOnlyTheAudienceJoker) {
 TEST_F(JokerTest, EveryJokerIsRefusedWhileAnswersAppearAfterAPickAndDuringAPanelJoker) {
     for (int k = 0; k < 8; ++k) {
         SCOPED_TRACE(kJokers[k].handler);
-        data_.clear();
+        freshData();
         play();
         frames(8);  // the question is up but its answers are still appearing
         cmd(std::string("call UIManager.") + kJokers[k].handler);
@@ -96,7 +96,7 @@ TEST_F(JokerTest, PanelJokersFreezeTheTimerAndTheOthersLetItRun) {
     for (int k = 0; k < 8; ++k) {
         if (k == 5) continue;  // the mystery joker does nothing while no joker is used
         SCOPED_TRACE(kJokers[k].handler);
-        data_.clear();
+        freshData();
         play();
         untilAnswers();
         wait(2);
@@ -123,7 +123,7 @@ TEST_F(JokerTest, PanelJokersFreezeTheTimerAndTheOthersLetItRun) {
 TEST_F(JokerTest, NoPickWhileAPanelJokerRuns) {
     for (int k : {1, 2, 6, 7}) {
         SCOPED_TRACE(kJokers[k].handler);
-        data_.clear();
+        freshData();
         play();
         untilAnswers();
         ASSERT_TRUE(press(joker(k)));
@@ -181,7 +181,7 @@ TEST_F(JokerTest, AudiencePollClimbsToItsResultAndClosesItself) {
 TEST_F(JokerTest, PhoneFriendCountsDownAndNamesAnAnswer) {
     for (const char* lang : {"tr", "en"}) {
         SCOPED_TRACE(lang);
-        data_.clear();
+        freshData();
         play({1}, lang);
         setPref(profile::kLanguage, std::string(lang) == "en" ? 1 : 0);
         setPref(profile::kNick, "Ece");
@@ -268,7 +268,7 @@ TEST_F(JokerTest, NoWalkAwayWhileACallRuns) {
     struct Case { int joker; double after; };
     for (Case c : {Case{1, 0.1}, {1, 0.2}, {6, 0.1}, {6, 0.2}}) {
         SCOPED_TRACE(std::string(kJokers[c.joker].handler) + " after " + std::to_string(c.after) + " s");
-        data_.clear();
+        freshData();
         play();
         untilAnswers();
         ASSERT_TRUE(press(control(correct())));  // question 1 won: walking away at 2 pays 100

@@ -76,8 +76,7 @@ protected:
     // A private asset folder with the game's bootstrap and menu scenes as written in the source
     // tree, the art they show and (unless told otherwise) a stand-in game scene "Start".
     void useMenuAssets(bool withStart = true, bool recordLoading = false) {
-        assets_ = makeTestAssets();
-        ownAssets_ = true;
+        useTestAssets();
         fs::path src = fs::path(ZV_SOURCE_DIR) / "assets";
         fs::copy(src / "art", assets_ / "art", fs::copy_options::recursive);
         for (const char* scene : {"bootstrap", "main"}) {
@@ -99,10 +98,7 @@ protected:
     void relaunch(const std::string& scene, const std::string& lang, bool fresh = false) {
         driver_.reset();
         app_.reset();
-        if (fresh && !data_.empty()) {
-            fs::remove_all(data_);
-            data_.clear();
-        }
+        if (fresh) freshData();
         start(scene, lang, 1);
     }
 

@@ -53,14 +53,10 @@ TEST(PrizeLadder, MoneyTreeRowsRunFromTopPrizeDown) {
 class Credit : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = test::makeTempDir("zv-credit");
         openProfile(dir_ / "profile.db");
     }
-    void TearDown() override {
-        closeProfile();
-        std::filesystem::remove_all(dir_);
-    }
-    std::filesystem::path dir_;
+    void TearDown() override { closeProfile(); }
+    test::TempDir dir_{"zv-credit"};
 };
 
 TEST_F(Credit, MoneyTurnsIntoADiamondAtEveryMillionOfProgress) {

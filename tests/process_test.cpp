@@ -30,6 +30,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TempDir.h"
+
 extern char** environ;
 
 namespace zv::test {
@@ -41,12 +43,6 @@ using Clock = std::chrono::steady_clock;
 
 // Deadlines only catch a hung child; they are far above what a run takes on a loaded machine.
 constexpr std::chrono::seconds kDeadline{15};
-
-fs::path makeTempDir(const std::string& prefix) {
-    std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary folder");
-    return tmpl;
-}
 
 void writeFile(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
@@ -225,17 +221,10 @@ class ProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::signal(SIGPIPE, SIG_IGN);  // a child that dies early must fail the test, not kill it
-        data_ = makeTempDir("zv-proc-data");
-        assets_ = makeTempDir("zv-proc-assets");
         fs::create_directories(assets_ / "fonts");
         for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
             fs::copy_file(fs::path(ZV_ASSETS_DIR) / "fonts" / f, assets_ / "fonts" / f);
         writeFile(assets_ / "scenes" / "bootstrap.json", kScene);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(data_, ec);
-        fs::remove_all(assets_, ec);
     }
 
     // Environment for a headless child: no display, silent audio.
@@ -260,7 +249,8 @@ protected:
         return out;
     }
 
-    fs::path data_, assets_;
+    TempDir dataDir_{"zv-proc-data"}, assetsDir_{"zv-proc-assets"};
+    fs::path data_ = dataDir_.path(), assets_ = assetsDir_.path();
 };
 
 TEST_F(ProcessTest, BadCommandLinesGetUsageAndExitCodeTwo) {
@@ -297,7 +287,7 @@ TEST_F(ProcessTest, WindowWithoutDisplaySaysSoInOneLinePointingToHeadless) {
 }
 
 TEST_F(ProcessTest, MissingAssetFolderOrFontIsOneClearLine) {
-    fs::path noFonts = makeTempDir("zv-proc-nofonts");
+    TempDir noFonts("zv-proc-nofonts");
     writeFile(noFonts / "scenes" / "bootstrap.json", kScene);
     // A question bank that is not a database would leave every run without questions.
     writeFile(assets_ / "questions.bytes", std::string(5000, 'q'));
@@ -315,8 +305,6 @@ TEST_F(ProcessTest, MissingAssetFolderOrFontIsOneClearLine) {
         EXPECT_NE(said[0].find(c.named), std::string::npos) << said[0];
         EXPECT_EQ(r.out, "");
     }
-    std::error_code ec;
-    fs::remove_all(noFonts, ec);
 }
 
 TEST_F(ProcessTest, BrokenSceneFileStopsTheStartNamingFileNodeAndProblem) {
@@ -537,7 +525,8 @@ TEST_F(ProcessTest, ProfileThatCannotBeWrittenIsReadAndPlayedFromMemory) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string what = c.what;
-        fs::path data = makeTempDir("zv-proc-rodata");
+        TempDir dataDir("zv-proc-rodata");
+        const fs::path data = dataDir.path();
         std::function<void()> undo;
         std::string why;
         if (what == "full") {
@@ -547,7 +536,6 @@ TEST_F(ProcessTest, ProfileThatCannotBeWrittenIsReadAndPlayedFromMemory) {
                 why = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
             if (!why.empty()) {
                 std::cout << "[  SKIPPED ] full disk: " << why << "\n";
-                fs::remove_all(data);
                 continue;
             }
             undo = [data] { umount2(data.c_str(), MNT_DETACH); };
@@ -602,8 +590,6 @@ TEST_F(ProcessTest, ProfileThatCannotBeWrittenIsReadAndPlayedFromMemory) {
         EXPECT_EQ(after[0]["prefs"]["point"], 1500);
         EXPECT_EQ(after[0]["prefs"]["nick"], "Gülşen");
         if (undo) undo();
-        std::error_code ec;
-        fs::remove_all(data, ec);
     }
 }
 
@@ -724,7 +710,7 @@ TEST_F(ProcessTest, WindowUnderXvfbDrawsTheSceneAndExitsByItself) {
 // round's own record so the run climbs on.
 TEST_F(ProcessTest, SeededRunsDrawTheSameQuestions) {
     auto run = [&](const std::string& seed) {
-        fs::path data = makeTempDir("zv-proc-seed");
+        TempDir data("zv-proc-seed");
         Child game(ZV_BINARY, {"--headless", "--stdio", "--data-dir", data.string(), "--assets", ZV_ASSETS_DIR,
                                "--scene", "Start", "--lang", "en", "--seed", seed},
                    headlessEnv());
@@ -746,8 +732,6 @@ TEST_F(ProcessTest, SeededRunsDrawTheSameQuestions) {
             ask(std::string("press Canvas/lozengePanel/") + "ABCD"[q["CorrectAnswer"].get<int>() - 1] + "/Control");
         }
         game.finish();
-        std::error_code ec;
-        fs::remove_all(data, ec);
         return drawn;
     };
     const auto first = run("5");

@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/ProfileStore.h"
 #include "services/PlayerProfile.h"
+#include "TempDir.h"
 
 namespace zv {
 namespace {
@@ -63,15 +64,8 @@ protected:
     void SetUp() override {
         Log::setEcho(false);
         Log::drain();
-        char tmpl[] = "/tmp/zv-profile-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        file = dir / "profile.db";
     }
-    void TearDown() override {
-        closeProfile();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { closeProfile(); }
     // Files in the folder other than the store itself and its -wal/-shm.
     std::vector<fs::path> asideFiles() const {
         std::vector<fs::path> out;
@@ -80,7 +74,8 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    fs::path dir, file;
+    test::TempDir temp{"zv-profile"};
+    fs::path dir = temp.path(), file = dir / "profile.db";
 };
 
 TEST_F(ProfileStoreTest, RoundTripsBothKindsWithExactKeysAcrossReopening) {

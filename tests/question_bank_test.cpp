@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <iterator>
 #include <optional>
-#include <random>
 #include <set>
 #include <string>
 #include <sys/mount.h>
@@ -33,6 +33,7 @@
 #include "round/Question.h"
 #include "round/SqliteDB.h"
 #include "services/PlayerProfile.h"
+#include "TempDir.h"
 
 namespace zv {
 namespace {
@@ -117,8 +118,9 @@ bool logHas(const std::vector<std::string>& lines, const std::string& part) {
 class QuestionBankTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("zv_qbank_" + std::to_string(rd()) + std::to_string(rd()));
+        // The draws that drop root rights must reach into the folder, which mkdtemp makes 0700.
+        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
         Paths::setDataDir(root_ / "data");
         fs::create_directories(root_ / "assets");
         Paths::setAssetsDir(root_ / "assets");
@@ -127,11 +129,7 @@ protected:
         Log::setEcho(false);
         Log::drain();
     }
-    void TearDown() override {
-        closeProfile();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    void TearDown() override { closeProfile(); }
     fs::path packaged() const { return root_ / "assets" / "questions.bytes"; }
     fs::path writable() const { return root_ / "data" / "questions.bytes"; }
     void setLanguage(int flag) { Prefs().setInt(profile::kLanguage, flag); }
@@ -143,7 +141,8 @@ protected:
         return q;
     }
 
-    fs::path root_;
+    test::TempDir rootDir_{"zv-qbank"};
+    fs::path root_ = rootDir_.path();
 };
 
 TEST_F(QuestionBankTest, FreshInstallCopiesTheBankAndDrawnQuestionsStayDrawnAfterARestart) {
@@ -910,8 +909,7 @@ TEST_F(QuestionBankTest, DamagedPackageIsNeverCopiedAndRefusedAtLaunch) {
 }
 
 TEST(Request, ReadsFileUrlsAndRefusesOtherSchemes) {
-    fs::path dir = fs::temp_directory_path() / ("zv request test " + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    test::TempDir dir("zv request test");
     std::ofstream(dir / "a b.bin", std::ios::binary) << std::string("x\0y", 3);
 
     auto ok = requestBlocking("file://" + (dir / "a%20b.bin").string());
@@ -925,7 +923,6 @@ TEST(Request, ReadsFileUrlsAndRefusesOtherSchemes) {
         EXPECT_NE(r.error.find(url), std::string::npos) << r.error;
         EXPECT_TRUE(r.body.empty());
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "round/LozengeMetrics.h"
 #include "round/Question.h"
 #include "services/PlayerProfile.h"
+#include "TempDir.h"
 
 namespace zv {
 namespace {
@@ -76,16 +76,9 @@ constexpr int kPerBand = 16;  // 16 and 17 questions both split 20 % to 30 % per
 class QuestionToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("zv_qtool_" + std::to_string(rd()) + std::to_string(rd()));
         for (const char* lang : {"tr", "en"})
             for (int band = 1; band <= 3; ++band) writeBand(lang, band, baseLines(lang, band));
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-
     static std::vector<std::string> baseLines(const std::string& lang, int band) {
         std::vector<std::string> lines{"# " + lang + " band " + std::to_string(band)};
         for (int i = 1; i <= kPerBand; ++i) {
@@ -112,7 +105,8 @@ protected:
     }
     std::string src() const { return (root_ / "src").string(); }
 
-    fs::path root_;
+    test::TempDir rootDir_{"zv-qtool"};
+    fs::path root_ = rootDir_.path();
 };
 
 TEST_F(QuestionToolTest, CleanSourcesPass) {

@@ -169,7 +169,7 @@ TEST_F(RoundTest, EveryOutcomeCreditsTheProfileOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.how) + " at " + std::to_string(c.question));
-        data_.clear();
+        freshData();
         play("tr", 0.05, 17);
         setPref(profile::kNick, "Deniz");
         winUpTo(c.question);
@@ -320,7 +320,7 @@ TEST_F(RoundTest, ReplaySetsTheOfferAgainAndMenuLeavesItAlone) {
     frames(2);
     EXPECT_EQ(sceneName(), "main");
     EXPECT_EQ(pref(profile::kLostAds), 1);  // the menu's own start routine sets it, not Menu()
-    data_.clear();
+    freshData();
     play();
     frames(2);
     setPref(profile::kLostAds, 0);
@@ -357,7 +357,7 @@ TEST_F(RoundTest, MusicFollowsTheQuestionNumber) {
 TEST_F(RoundTest, SoundSwitchesSetTheSourceVolumes) {
     struct Case { int music, sounds; float v0, v12; };
     for (Case c : {Case{1, 0, 0.0f, 1.0f}, {0, 1, 0.5f, 0.0f}, {0, 0, 0.5f, 1.0f}}) {
-        data_.clear();
+        freshData();
         play();
         setPref(profile::kMusicSwitch, c.music);
         setPref(profile::kSoundSwitch, c.sounds);
@@ -390,7 +390,7 @@ TEST_F(RoundTest, EnglishResultPanelComposesEnglishTexts) {
     struct Case { const char* how; const char* reward; };
     for (Case c : {Case{"wrong", "REWARD $0"}, Case{"walk", "REWARD: $0"}}) {
         SCOPED_TRACE(c.how);
-        data_.clear();
+        freshData();
         play("en", 0.05, 17);
         setPref(profile::kLanguage, 1);
         setPref(profile::kNick, "Deniz");
@@ -422,10 +422,8 @@ TEST_F(RoundTest, TurkishRewardLabelAndUpperCaseAnswers) {
 class NoQuestionTest : public RoundTest {
 protected:
     void useBankWithout(const std::string& deleteSql) {
-        std::error_code ec;
-        if (ownAssets_) fs::remove_all(assets_, ec);
-        assets_ = makeTempDir("zv-assets");
-        ownAssets_ = true;
+        ownAssets_ = TempDir("zv-assets");
+        assets_ = ownAssets_.path();
         fs::copy(ZV_ASSETS_DIR, assets_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((assets_ / "questions.bytes").c_str(), &db), SQLITE_OK);
@@ -459,7 +457,7 @@ TEST_F(NoQuestionTest, ARunWithoutAQuestionEndsOnAPanelThatLeadsToTheMenu) {
         SCOPED_TRACE(std::string(c.lang) + " at question " + std::to_string(c.question));
         useBankWithout(c.removed);
         ASSERT_FALSE(HasFatalFailure());
-        data_.clear();
+        freshData();
         play(c.lang, 0.05, 4);
         const bool english = std::string(c.lang) == "en";
         cmd(std::string("setpref lang_tr_0_eng_1 int ") + (english ? "1" : "0"));

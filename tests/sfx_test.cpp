@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,13 +41,6 @@ ToolRun runTool(const std::string& args) {
     const int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
-}
-
-fs::path freshDir(const std::string& name) {
-    const fs::path d = fs::temp_directory_path() / ("zv_sfx_" + std::to_string(getpid()) + "_" + name);
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
 }
 
 std::uint32_t le(const std::vector<unsigned char>& b, std::size_t at, int bytes) {
@@ -117,7 +112,7 @@ const Expected kClips[] = {
 };
 
 TEST(SoundTool, WritesEveryClipPlayableAndClean) {
-    const fs::path out = freshDir("all");
+    const zv::test::TempDir out("zv-sfx-all");
     const ToolRun r = runTool("'" + out.string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
 
@@ -159,7 +154,6 @@ TEST(SoundTool, WritesEveryClipPlayableAndClean) {
             EXPECT_LT(std::abs(static_cast<int>(w.samples[w.samples.size() - 1 - k])), 2000) << "from end " << k;
         }
     }
-    fs::remove_all(out);
 }
 
 TEST(SoundTool, BadArgumentsPrintUsageAndExit2) {
@@ -173,14 +167,13 @@ TEST(SoundTool, BadArgumentsPrintUsageAndExit2) {
 
 TEST(SoundTool, WriteFailureNamesTheFile) {
     // A plain file where the output folder should be: nothing below it can be created.
-    const fs::path dir = freshDir("blocked");
+    const zv::test::TempDir dir("zv-sfx-blocked");
     const fs::path blocker = dir / "not_a_folder";
     std::ofstream(blocker) << "x";
     const ToolRun r = runTool("'" + blocker.string() + "'");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find(blocker.string() + "/"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(".wav"), std::string::npos) << r.output;
-    fs::remove_all(dir);
 }
 
 }  // namespace
