@@ -14,7 +14,9 @@
 
 namespace zv {
 namespace {
-// The jokers restore the letters to this orange, a shade off the screen's own.
+// The jokers restore the letters to this orange, a shade off the screen's own (246, 162, 0, in
+// ScreenText.h). Kept on purpose: a letter that a joker touched keeps the look it has always had
+// until the lozenge panel closes at the end of the question and gives every letter the screen's.
 const Color kOrange = Color::rgb(255, 157, 0);
 const Color kInvisible = Color::rgb(255, 255, 255, 0);
 

@@ -67,6 +67,8 @@ Task UIManager::HighlightLifeline(int n) {
     icon->scale = 1.35f;
 }
 
+// Kept on purpose: the fade-out's alpha is s * 200, not the pulse-in's s * 255 / 1.35, so the
+// icon dims below full alpha while it shrinks and is only made opaque again at the end.
 Task UIManager::UnhighlightLifeline(int n) {
     Node* icon = moneyTreePanel ? moneyTreePanel->child(static_cast<size_t>(n - 1)) : nullptr;
     if (!icon || n < 1 || n > 3) co_return;

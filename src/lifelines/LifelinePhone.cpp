@@ -116,6 +116,8 @@ Task LifelinePhone::LifelinePhoneAnimation(std::string answer) {
     Node* countdown = ui.phonePanel ? ui.phonePanel->child(1) : nullptr;
     if (countdown) countdown->SetActive(true);
     game.PlaySoundByNumber(7);
+    // Kept on purpose: the English call shows 30 down to 27, a second shorter than the Turkish
+    // one's 30 down to 26.
     int timer = english ? 27 : 30;
     int timeOfAnswer = english ? 30 : 26;
     int& shown = english ? timeOfAnswer : timer;
@@ -198,6 +200,7 @@ Task LifelineExpert::LifelinePhoneAnimation(std::string answer) {
     }
     setCloseEnabled(ui.expertPanel, true);
     game.UnPauseMusic();
+    // The English call waits a second less and logs these two diagnostic lines; both are kept.
     if (english) Log::info("herex");
     co_await seconds(english ? 2 : 3);
     if (english) Log::info("herex1");

@@ -35,7 +35,7 @@ WarmUp englishWarmUp(SystemLanguage lang) {
     case SystemLanguage::French: return capitalOf("What is the capital city of France?", "Paris");
     case SystemLanguage::German: return capitalOf("What is the capital city of Germany?", "Berlin");
     case SystemLanguage::Italian: return capitalOf("What is the capital city of Italy?", "Rome");
-    case SystemLanguage::Indonesian:
+    case SystemLanguage::Indonesian:  // Jakarta in its Turkish spelling, as the question has always shown it
         return capitalOf("What is the capital city of Indonesia?", "Cakarta");
     case SystemLanguage::Spanish: return capitalOf("What is the capital city of Spain?", "Madrid");
     default:
@@ -45,6 +45,8 @@ WarmUp englishWarmUp(SystemLanguage lang) {
 }
 
 const char* tableOf(bool english) { return english ? "questions_eng" : "questions"; }
+// The English table spells its band column "diffuculty_level"; every bank is built with that
+// name, so the misspelling stays.
 const char* bandColumnOf(bool english) { return english ? "diffuculty_level" : "difficulty_level"; }
 
 std::string fileError(const std::string& what, const std::string& sql) {

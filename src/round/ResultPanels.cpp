@@ -212,6 +212,10 @@ void UIManager::ResetMoneyTreePanel() {
     }
 }
 
+// The sweep colours child 1 of each row while every other money-tree step colours the prize
+// text at child 2; child 1 (the tile) holds no text, so those colour steps change nothing on
+// screen. Kept on purpose: the sweep leaves the prize texts in the colours that the reset and the
+// close give them.
 Task UIManager::MoneyTreeStartAnimation() {
     show(moneyTreePanel);
     co_await seconds(0.5);

@@ -21,12 +21,12 @@ inline std::string frameOwnedKey(int i) { return kFrameOwnedPrefix + std::to_str
 // Joker ownership, 1 when owned.
 inline constexpr const char* kJoker5050 = "joker_5050";
 inline constexpr const char* kJokerPhone = "joker_phone";
-inline constexpr const char* kJokerAudience = "joker_audiense";
+inline constexpr const char* kJokerAudience = "joker_audiense";  // misspelt, as stored
 inline constexpr const char* kJokerX2 = "joker_x2";
 inline constexpr const char* kJokerChange = "joker_change";
 inline constexpr const char* kJokerQuestionMark = "joker_questionmark";
 inline constexpr const char* kJokerExpert = "joker_expert";
-inline constexpr const char* kJokerEye = "joker_extra";
+inline constexpr const char* kJokerEye = "joker_extra";  // the eye joker's key
 // The menu's advert rewards: adverts still to watch plus one, 255 once the reward is won.
 inline constexpr const char* kJokerAdsLeft = "leftx_for_jokerwin";
 inline constexpr const char* kAvatarAdsLeft = "leftx_for_avatarwin";
