@@ -280,12 +280,12 @@ TEST_F(JokerTest, NoWalkAwayWhileACallRuns) {
         EXPECT_EQ(game().state, State::WAITING_ANSWER);
         EXPECT_TRUE(ui().set_money_taken);
         until([&] { return !ui().joker_using; }, 10, "the call's end");
-        EXPECT_EQ(Prefs().getInt("point"), 0);
+        EXPECT_EQ(Prefs().getInt(profile::kPoint), 0);
         // Once the call is over the walk-away works and its result view stays up.
         ASSERT_TRUE(press("@UIManager.lozengePanel/WalkAway"));
         EXPECT_EQ(game().state, State::MONEY_TAKEN);
         wait(4);
-        EXPECT_EQ(Prefs().getInt("point"), 100);
+        EXPECT_EQ(Prefs().getInt(profile::kPoint), 100);
         EXPECT_TRUE(node("@UIManager.currentPrizePanel")["active"]);
         for (int c2 : {12, 19}) EXPECT_TRUE(node("@UIManager.currentPrizePanel/#" + std::to_string(c2))["activeInHierarchy"]) << c2;
     }

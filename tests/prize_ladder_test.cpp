@@ -102,18 +102,18 @@ TEST_F(Credit, SumsStopAtTheLargestIntInsteadOfWrapping) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Prefs().setInt("point", c.point);
-        Prefs().setInt("total_score", c.score);
-        Prefs().setInt("dd_point", c.progress);
-        Prefs().setInt("point_diamond", c.diamonds);
+        Prefs().setInt(profile::kPoint, c.point);
+        Prefs().setInt(profile::kTotalScore, c.score);
+        Prefs().setInt(profile::kDiamondProgress, c.progress);
+        Prefs().setInt(profile::kDiamonds, c.diamonds);
         if (c.top)
             profile::creditTopPrize();
         else
             profile::creditMoney(32000);
-        EXPECT_EQ(Prefs().getInt("point"), c.pointAfter);
-        EXPECT_EQ(Prefs().getInt("total_score"), c.scoreAfter);
-        EXPECT_EQ(Prefs().getInt("dd_point"), c.progressAfter);
-        EXPECT_EQ(Prefs().getInt("point_diamond"), c.diamondsAfter);
+        EXPECT_EQ(Prefs().getInt(profile::kPoint), c.pointAfter);
+        EXPECT_EQ(Prefs().getInt(profile::kTotalScore), c.scoreAfter);
+        EXPECT_EQ(Prefs().getInt(profile::kDiamondProgress), c.progressAfter);
+        EXPECT_EQ(Prefs().getInt(profile::kDiamonds), c.diamondsAfter);
     }
 }
 

@@ -266,14 +266,14 @@ std::vector<std::string> savedKeys(const fs::path& profile) {
 // nothing more, and nothing reaches the file.
 TEST_F(RoundTest, ARefusingDiskIsToldOnceAndTheRunGoesOnFromMemory) {
     play("en", 0.05, 17);
-    cmd("setpref lang_tr_0_eng_1 int 1");
+    setPref(profile::kLanguage, 1);
     frames(2);
     const fs::path profile = dataDir() / "profile.db";
     const auto before = savedKeys(profile);
     refuseWrites(profile);
     const std::string notice = "@SaveNotice.panel";
     EXPECT_FALSE(node(notice)["active"]);
-    cmd("setpref nick text Deniz");
+    setPref(profile::kNick, "Deniz");
     frames(1);
     EXPECT_TRUE(node(notice)["active"]);
     EXPECT_EQ(node(notice + "/Text")["text"], "Your progress could not be saved");
@@ -286,8 +286,8 @@ TEST_F(RoundTest, ARefusingDiskIsToldOnceAndTheRunGoesOnFromMemory) {
     cmd("call UIManager.money_taken");
     until([&] { return ui().currentPrizePanel->activeSelf(); }, 5, "the result panel");
     EXPECT_EQ(node("@UIManager.currentPrizePanel/#7")["text"], "REWARD: $1000");
-    EXPECT_EQ(pref("point"), 1000);
-    EXPECT_EQ(pref("total_score"), 1000);
+    EXPECT_EQ(pref(profile::kPoint), 1000);
+    EXPECT_EQ(pref(profile::kTotalScore), 1000);
     EXPECT_EQ(node("@UIManager.currentPrizePanel/#3")["text"], "DENIZ TOTAL PRIZE");
     frames(2);
     EXPECT_FALSE(node(notice)["active"]) << "told once per launch";
@@ -298,7 +298,7 @@ TEST_F(RoundTest, ARefusingDiskIsToldOnceAndTheRunGoesOnFromMemory) {
 // ends the run with its result instead of offering it again.
 TEST_F(RoundTest, SecondChanceIsNotOfferedAgainWhenItsMarkCannotBeSaved) {
     play("tr", 0.05, 9);
-    cmd("setpref lost_ads int 1");
+    setPref(profile::kLostAds, 1);
     refuseWrites(dataDir() / "profile.db");
     untilAnswers();
     ASSERT_TRUE(press(control(wrong())));
@@ -308,7 +308,7 @@ TEST_F(RoundTest, SecondChanceIsNotOfferedAgainWhenItsMarkCannotBeSaved) {
     EXPECT_FALSE(node("@UIManager.panel_lostads")["active"]);
     EXPECT_TRUE(node("@UIManager.currentPrizePanel")["active"]);
     EXPECT_EQ(node("@UIManager.currentPrizePanel/#7")["text"], "ÖDÜL $0");
-    EXPECT_EQ(pref("lost_ads"), 0);
+    EXPECT_EQ(pref(profile::kLostAds), 0);
     EXPECT_EQ(fields("GameProcess")["state"], "GAME_IS_NOT_STARTED");
 }
 
@@ -460,10 +460,10 @@ TEST_F(NoQuestionTest, ARunWithoutAQuestionEndsOnAPanelThatLeadsToTheMenu) {
         freshData();
         play(c.lang, 0.05, 4);
         const bool english = std::string(c.lang) == "en";
-        cmd(std::string("setpref lang_tr_0_eng_1 int ") + (english ? "1" : "0"));
-        cmd("setpref first_joker_time int " + std::to_string(c.question == 2 ? 0 : 255));
-        cmd("setpref point int 4200");
-        cmd("setpref nick text Deniz");
+        setPref(profile::kLanguage, english ? 1 : 0);
+        setPref(profile::kFirstJokerTime, c.question == 2 ? 0 : 255);
+        setPref(profile::kPoint, 4200);
+        setPref(profile::kNick, "Deniz");
         json before = profile();
         if (c.question > 1) {
             winUpTo(c.question - 1);
@@ -503,7 +503,7 @@ TEST_F(NoQuestionTest, ARunWithoutAQuestionEndsOnAPanelThatLeadsToTheMenu) {
         ASSERT_TRUE(press("@UIManager.panel_noquestion/Menu"));
         frames(2);
         EXPECT_EQ(sceneName(), "main");
-        EXPECT_EQ(pref("point"), 4200);
+        EXPECT_EQ(pref(profile::kPoint), 4200);
     }
 }
 
