@@ -292,6 +292,211 @@ TEST_F(EngineTest, NestedTasksUntilAndATaskStoppingItself) {
     EXPECT_EQ(app().scene().tasks().size(), 0u);
 }
 
+// The trace without its frame numbers.
+std::vector<std::string> said() {
+    std::vector<std::string> what;
+    for (auto& t : trace()) what.push_back(t.substr(t.find(' ') + 1));
+    return what;
+}
+std::uint64_t frameOf(const std::string& what) {
+    for (auto& t : trace())
+        if (t.substr(t.find(' ') + 1) == what) return std::stoull(t.substr(0, t.find(' ')));
+    ADD_FAILURE() << "never said: " << what;
+    return 0;
+}
+
+// Says NAME 0, NAME 1, ... every 0.1 s, then NAME done.
+Task ticker(Probe& p, std::string name, int times) {
+    for (int i = 0; i < times; ++i) {
+        p.note(name + " " + std::to_string(i));
+        co_await seconds(0.1);
+    }
+    p.note(name + " done");
+}
+
+// Notes its going, however its frame ends.
+struct Goes {
+    Probe& p;
+    std::string what;
+    ~Goes() { p.note(what + " gone"); }
+};
+
+// An on-cancel action that says who was cancelled and why.
+std::function<void(Cancel)> saysCancel(Probe& p, std::string who) {
+    return [&p, who](Cancel why) { p.note(who + (why == Cancel::Condition ? " cancelled" : " replaced")); };
+}
+
+TEST_F(EngineTest, ACancelConditionEndsTheBodyAtItsNextWaitWithItsActionOnce) {
+    launchScene(kScene);
+    frames(1);
+    trace().clear();
+    Probe& p = probe();
+    bool closed = false;
+    p.start(cancelIf(ticker(p, "tick", 10), [&] { return closed; }, saysCancel(p, "tick")));
+    wait(0.15);
+    closed = true;  // in the middle of the wait after "tick 1"
+    wait(0.5);
+    EXPECT_EQ(said(), (std::vector<std::string>{"tick 0", "tick 1", "tick cancelled"}));
+    // The action comes when the body's wait is over, where "tick 2" would have been said.
+    EXPECT_EQ(frameOf("tick cancelled"), 2 * frameOf("tick 1") - frameOf("tick 0"));
+    EXPECT_EQ(app().scene().tasks().size(), 0u);
+}
+
+TEST_F(EngineTest, AGuardedTaskThatFinishesOrNeverBeginsRunsItsActionOnlyWhenCut) {
+    launchScene(kScene);
+    frames(1);
+    trace().clear();
+    Probe& p = probe();
+    // The body closes its own panel on its way out: that is an end, not a cancel.
+    bool closed = false;
+    p.start(cancelIf(
+        [](Probe& p, bool& closed) -> Task {
+            co_await seconds(0.1);
+            closed = true;
+            p.note("closes itself");
+        }(p, closed),
+        [&] { return closed; }, saysCancel(p, "self-closer")));
+    wait(0.3);
+    // A condition that already holds cancels before the body runs at all.
+    p.start(cancelIf(ticker(p, "late", 3), [] { return true; }, saysCancel(p, "late")));
+    wait(0.3);
+    EXPECT_EQ(said(), (std::vector<std::string>{"closes itself", "late cancelled"}));
+    EXPECT_EQ(app().scene().tasks().size(), 0u);
+}
+
+TEST_F(EngineTest, ANewerTaskInASlotReplacesTheOlderAndRunsToItsEnd) {
+    launchScene(kScene);
+    frames(1);
+    trace().clear();
+    Probe& p = probe();
+    TaskSlot slot;
+    EXPECT_FALSE(slot.running());
+    slot.start(p, ticker(p, "old", 10), {}, saysCancel(p, "old"));
+    wait(0.15);
+    slot.start(p, ticker(p, "new", 2), {}, saysCancel(p, "new"));
+    // The older's action runs at once, before the newer begins.
+    EXPECT_EQ(said(), (std::vector<std::string>{"old 0", "old 1", "old replaced", "new 0"}));
+    EXPECT_TRUE(slot.running());
+    wait(0.5);
+    EXPECT_EQ(said(), (std::vector<std::string>{"old 0", "old 1", "old replaced", "new 0", "new 1", "new done"}));
+    EXPECT_FALSE(slot.running());
+    EXPECT_EQ(app().scene().tasks().size(), 0u);
+    // A slot whose condition holds is free again even before its task has seen it.
+    bool closed = false;
+    slot.start(p, ticker(p, "closable", 10), [&] { return closed; }, saysCancel(p, "closable"));
+    EXPECT_TRUE(slot.running());
+    closed = true;
+    EXPECT_FALSE(slot.running());
+}
+
+TEST_F(EngineTest, CancellingATaskEndsItsChildAndCancellingAChildLetsItsParentGoOn) {
+    launchScene(kScene);
+    frames(1);
+    trace().clear();
+    Probe& p = probe();
+    bool stop = false;
+    auto child = [](Probe& p) -> Task {
+        Goes g{p, "child"};
+        co_await seconds(0.2);
+        p.note("child resumed");
+    };
+    auto body = [](Probe& p, decltype(child) child) -> Task {
+        Goes g{p, "body"};
+        co_await child(p);
+        p.note("body resumed");
+    };
+    p.start(cancelIf(body(p, child), [&] { return stop; }, saysCancel(p, "body")));
+    wait(0.1);
+    stop = true;
+    wait(0.3);
+    auto what = said();
+    ASSERT_EQ(what.size(), 3u);
+    EXPECT_EQ(what[0], "body cancelled");
+    std::sort(what.begin() + 1, what.end());
+    EXPECT_EQ(what, (std::vector<std::string>{"body cancelled", "body gone", "child gone"}));
+
+    trace().clear();
+    stop = false;
+    p.start([](Probe& p, bool& stop) -> Task {
+        co_await cancelIf(ticker(p, "inner", 10), [&] { return stop; }, saysCancel(p, "inner"));
+        p.note("parent goes on");
+        co_await seconds(0.1);
+        p.note("parent done");
+    }(p, stop));
+    wait(0.15);
+    stop = true;
+    wait(0.5);
+    EXPECT_EQ(said(), (std::vector<std::string>{"inner 0", "inner 1", "inner cancelled", "parent goes on", "parent done"}));
+    EXPECT_EQ(app().scene().tasks().size(), 0u);
+}
+
+TEST_F(EngineTest, TheOwnersOtherTaskOrTheBodyItselfCanCancelAGuardedTask) {
+    // By another task of the same owner, stepped after the guarded one in the same frame.
+    struct Case {
+        bool replace;  // else it makes the condition true
+        std::vector<std::string> expected;
+    };
+    for (const Case& c : {Case{true, {"old 0", "old 1", "old replaced", "new 0", "other done", "new done"}},
+                          Case{false, {"old 0", "old 1", "other done", "old cancelled"}}}) {
+        SCOPED_TRACE(c.replace ? "replace" : "close");
+        freshData();
+        launchScene(kScene);
+        frames(1);
+        trace().clear();
+        Probe& p = probe();
+        TaskSlot slot;
+        bool closed = false;
+        slot.start(p, ticker(p, "old", 10), [&] { return closed; }, saysCancel(p, "old"));
+        p.start([](Probe& p, TaskSlot& slot, bool& closed, bool replace) -> Task {
+            co_await seconds(0.15);
+            if (replace)
+                slot.start(p, ticker(p, "new", 1), {}, saysCancel(p, "new"));
+            else
+                closed = true;
+            p.note("other done");
+        }(p, slot, closed, c.replace));
+        wait(0.6);
+        EXPECT_EQ(said(), c.expected);
+        EXPECT_EQ(app().scene().tasks().size(), 0u);
+    }
+    // By its own body: it goes on to its next wait and stops there.
+    trace().clear();
+    Probe& p = probe();
+    TaskSlot slot;
+    slot.start(p, [](Probe& p, TaskSlot& slot) -> Task {
+        slot.start(p, ticker(p, "successor", 1), {}, saysCancel(p, "successor"));
+        p.note("old goes on to its wait");
+        co_await seconds(0.1);
+        p.note("never");
+    }(p, slot), {}, saysCancel(p, "old"));
+    wait(0.3);
+    EXPECT_EQ(said(), (std::vector<std::string>{"old replaced", "successor 0", "old goes on to its wait",
+                                                "successor done"}));
+    EXPECT_EQ(app().scene().tasks().size(), 0u);
+}
+
+TEST_F(EngineTest, AGuardedTaskGoesWithItsOwnerWithoutItsAction) {
+    launchScene(kScene);
+    writeScene("next", R"({"nodes": [ {"name": "N", "components": [{"type": "Probe"}]} ]})");
+    frames(1);
+    trace().clear();
+    TaskSlot slot;
+    {
+        Probe& p = probe();
+        slot.start(p, ticker(p, "old", 10), [] { return false; }, saysCancel(p, "old"));
+        wait(0.05);
+        EXPECT_TRUE(slot.running());
+    }
+    SceneManager::LoadScene("next");
+    frames(1);
+    EXPECT_FALSE(slot.running());
+    // A newer task in the slot, on the new scene, reaches nothing of the gone one.
+    Probe& q = probe();
+    slot.start(q, ticker(q, "new", 1), {}, saysCancel(q, "new"));
+    wait(0.3);
+    EXPECT_EQ(said(), (std::vector<std::string>{"old 0", "new 0", "start", "new done"}));
+}
+
 TEST_F(EngineTest, AnimatorPlaysDefaultOnActivationAndFiresEvents) {
     launchScene(R"J({"nodes": [
       { "name": "Logic", "components": [ { "type": "Probe" } ] },

@@ -45,21 +45,92 @@ bool Task::await_suspend(Handle parent) {
     return true;
 }
 
-bool Task::advance(Handle h) {
+Task::Handle Task::innermost(Handle h) {
+    while (h.promise().child) h = h.promise().child;
+    return h;
+}
+
+bool Task::cutFound(Handle h, bool byCondition) {
+    for (; h; h = h.promise().child) {
+        TaskGuard* g = h.promise().guard.get();
+        if (!g || !h.promise().child) continue;
+        if (g->cancelled) return true;
+        if (byCondition && g->holds()) {
+            g->cancel(Cancel::Condition);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Resumes the chain under H from the bottom: a cancelled guard drops its body instead of
+// resuming it, and its own task goes on from there (it finishes).
+bool Task::resumeChain(Handle h) {
     auto& p = h.promise();
     if (p.child) {
-        if (!advance(p.child)) return false;
-        auto err = p.child.promise().error;
-        p.child.destroy();
-        p.child = {};
-        if (err) std::rethrow_exception(err);
-    } else {
-        if (!p.wait.ready()) return false;
+        if (p.guard && p.guard->cancelled) {
+            p.child.destroy();
+            p.child = {};
+        } else {
+            if (!resumeChain(p.child)) return false;
+            auto err = p.child.promise().error;
+            p.child.destroy();
+            p.child = {};
+            if (err) std::rethrow_exception(err);
+        }
     }
     p.wait = Wait{};
     h.resume();
     if (p.error) std::rethrow_exception(p.error);
     return h.done();
+}
+
+bool Task::advance(Handle h) {
+    // A body that a slot cancelled is dropped on the next step, whatever its wait; otherwise
+    // nothing happens until the innermost wait is over, and then the conditions are asked, the
+    // outermost first, before anything resumes.
+    if (!cutFound(h, false)) {
+        if (!innermost(h).promise().wait.ready()) return false;
+        cutFound(h, true);
+    }
+    return resumeChain(h);
+}
+
+void TaskGuard::cancel(Cancel why) {
+    if (cancelled || ended) return;
+    cancelled = true;
+    if (onCancel) onCancel(why);
+}
+
+namespace {
+Task guarded(Task body, std::shared_ptr<TaskGuard> g) {
+    if (g->holds())
+        g->cancel(Cancel::Condition);
+    else
+        co_await std::move(body);  // ends early when the guard is cancelled
+    g->ended = true;
+}
+}  // namespace
+
+Task cancelIf(Task body, std::function<bool()> when, std::function<void(Cancel)> onCancel) {
+    auto g = std::make_shared<TaskGuard>();
+    g->when = std::move(when);
+    g->onCancel = std::move(onCancel);
+    Task t = guarded(std::move(body), g);
+    t.h_.promise().guard = std::move(g);
+    return t;
+}
+
+void TaskSlot::start(Component& owner, Task body, std::function<bool()> when, std::function<void(Cancel)> onCancel) {
+    if (auto older = current_.lock()) older->cancel(Cancel::Replaced);
+    Task t = cancelIf(std::move(body), std::move(when), std::move(onCancel));
+    current_ = t.h_.promise().guard;
+    owner.start(std::move(t));
+}
+
+bool TaskSlot::running() const {
+    auto g = current_.lock();
+    return g && !g->ended && !g->cancelled && !g->holds();
 }
 
 TaskScheduler::~TaskScheduler() { clear(); }

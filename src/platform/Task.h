@@ -11,11 +11,22 @@
 // time; each resumes on the first frame at which at least that much time has passed since the
 // wait began. nextFrame() resumes on the next frame; until(pred) polls once per frame.
 // co_await on another Task runs it as a child and resumes when it ends.
+//
+// Cancellation: cancelIf(body, when, onCancel) is a task that runs BODY and ends it early when
+// WHEN() holds at a moment the body would resume (its wait is over), running ON_CANCEL once;
+// the body never resumes after that, and its children go with it. A TaskSlot holds one such
+// task of a kind: starting a newer task in the slot cancels the older one at once.
+//
+//   Task UIManager::Poll() { ... }  // the body knows nothing of how it may end
+//   pollSlot.start(*this, Poll(), [this] { return !panel->activeSelf(); },
+//                  [this](Cancel why) { if (why == Cancel::Condition) bringMusicBack(); });
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace zv {
 
@@ -26,12 +37,30 @@ struct Wait {
     bool ready() const;
 };
 
+// Why a guarded task ended before its body did.
+enum class Cancel : std::uint8_t {
+    Condition,  // its condition held when the body was about to resume
+    Replaced,   // a newer task was started in its slot
+};
+
+// The end of one guarded task, shared by the task and the slot that holds it.
+struct TaskGuard {
+    std::function<bool()> when;
+    std::function<void(Cancel)> onCancel;
+    bool cancelled = false;  // the body is over and will not resume
+    bool ended = false;      // the guarded task has finished, cancelled or not
+    bool holds() const { return when && when(); }
+    // Marks the body over and runs the on-cancel action; only the first call does anything.
+    void cancel(Cancel why);
+};
+
 class Task {
 public:
     struct promise_type {
         Wait wait;
         std::coroutine_handle<promise_type> child;
         std::exception_ptr error;
+        std::shared_ptr<TaskGuard> guard;  // set on the tasks that cancelIf makes
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -68,12 +97,26 @@ public:
     static bool advance(Handle h);
 
 private:
+    friend Task cancelIf(Task body, std::function<bool()> when, std::function<void(Cancel)> onCancel);
+    friend class TaskSlot;
+    // The innermost task of the chain under H: the one whose wait decides when anything resumes.
+    static Handle innermost(Handle h);
+    // Whether the chain under H holds a cancelled guard; with BY_CONDITION, the outermost guard
+    // whose condition holds is cancelled first, running its action.
+    static bool cutFound(Handle h, bool byCondition);
+    static bool resumeChain(Handle h);
     void reset() {
         if (h_) h_.destroy();
         h_ = {};
     }
     Handle h_;
 };
+
+// BODY, ended early when WHEN() holds at a moment the body would resume (also before it first
+// runs); ON_CANCEL runs once, with the reason, when the condition or a slot ends it. A body that
+// finishes on its own runs no on-cancel action, even if it made the condition true on its way
+// out. A guarded task destroyed with its owner ends without its action: the owner is going.
+Task cancelIf(Task body, std::function<bool()> when, std::function<void(Cancel)> onCancel);
 
 struct WaitAwaiter {
     Wait wait;
@@ -88,6 +131,20 @@ WaitAwaiter nextFrame();
 WaitAwaiter until(std::function<bool()> pred);
 
 class Component;
+
+// One task at a time of a kind (a panel's joker, say): starting a task in the slot cancels the one
+// still in it, whose on-cancel action runs at once with Cancel::Replaced, before the newer starts.
+// The slot does not own its task (the owner's scheduler does), so either may go first.
+class TaskSlot {
+public:
+    // Starts cancelIf(BODY, WHEN, ON_CANCEL) on OWNER in this slot.
+    void start(Component& owner, Task body, std::function<bool()> when, std::function<void(Cancel)> onCancel);
+    // A task holds the slot: it has not ended, nothing cancelled it and its condition does not hold.
+    bool running() const;
+
+private:
+    std::weak_ptr<TaskGuard> current_;
+};
 
 // The tasks of one scene, in the order they were started.
 class TaskScheduler {
