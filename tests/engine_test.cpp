@@ -342,7 +342,7 @@ TEST_F(EngineTest, ACancelConditionEndsTheBodyAtItsNextWaitWithItsActionOnce) {
     EXPECT_EQ(app().scene().tasks().size(), 0u);
 }
 
-TEST_F(EngineTest, AGuardedTaskThatFinishesOrNeverBeginsRunsItsActionOnlyWhenCut) {
+TEST_F(EngineTest, AGuardedTaskThatFinishesRunsNoActionAndItsFirstRunIsItsOwn) {
     launchScene(kScene);
     frames(1);
     trace().clear();
@@ -357,10 +357,10 @@ TEST_F(EngineTest, AGuardedTaskThatFinishesOrNeverBeginsRunsItsActionOnlyWhenCut
         }(p, closed),
         [&] { return closed; }, saysCancel(p, "self-closer")));
     wait(0.3);
-    // A condition that already holds cancels before the body runs at all.
+    // A condition that holds from the start lets the body run up to its first wait only.
     p.start(cancelIf(ticker(p, "late", 3), [] { return true; }, saysCancel(p, "late")));
     wait(0.3);
-    EXPECT_EQ(said(), (std::vector<std::string>{"closes itself", "late cancelled"}));
+    EXPECT_EQ(said(), (std::vector<std::string>{"closes itself", "late 0", "late cancelled"}));
     EXPECT_EQ(app().scene().tasks().size(), 0u);
 }
 

@@ -220,6 +220,35 @@ TEST_F(JokerTest, ACallClosedEarlyLeavesTheNextJokerAlone) {
     EXPECT_FALSE(node("@UIManager.expertPanel")["active"]);
 }
 
+TEST_F(JokerTest, ACallWhosePanelGoesBeforeTheAnswerEndsThereAndBringsTheMusicBackOnce) {
+    struct Case {
+        int joker;
+        const char* close;
+        const char* panel;
+    };
+    for (Case c : {Case{1, "LifelinePhoneClose", "phonePanel"}, Case{6, "LifelineExpertClose", "expertPanel"}}) {
+        SCOPED_TRACE(c.close);
+        freshData();
+        play();
+        untilAnswers();
+        ASSERT_TRUE(press(joker(c.joker)));
+        EXPECT_TRUE(ui().panelJokerRunning());
+        wait(1.5);  // the clock has started, the person has not answered yet
+        cmd("audio");
+        cmd(std::string("call UIManager.") + c.close);
+        EXPECT_FALSE(ui().panelJokerRunning());
+        wait(8);
+        int resumed = 0;
+        const json heard = cmd("audio");
+        for (auto& e : heard["events"]) resumed += e["action"] == "resume";
+        EXPECT_EQ(resumed, 1);
+        EXPECT_FALSE(node(std::string("@UIManager.") + c.panel)["active"]);
+        const Text* speech = c.joker == 1 ? ui().phoneDialogText : ui().expertDialogText;
+        EXPECT_EQ(speech->text(), "");  // the answer never came
+        EXPECT_EQ(app().scene().tasks().size(), 0u);
+    }
+}
+
 TEST_F(JokerTest, DoubleAnswerTakesBackAWrongFirstPickAndTheTimerGoesOn) {
     play();
     untilAnswers();

@@ -51,51 +51,60 @@ void UIManager::Lifeline5050() {
     jokerUsedLook(3, 2);
 }
 
+void UIManager::startPanelJoker(Node* panel, Task body, std::function<void()> cleanUp) {
+    panelJoker_.start(
+        *this, std::move(body), [panel] { return !panel || !panel->activeSelf(); },
+        [cleanUp = std::move(cleanUp)](Cancel why) {
+            if (why == Cancel::Condition && cleanUp) cleanUp();
+        });
+}
+
 void UIManager::LifelineAudiense() {
     if (!jokerAllowed() || !GameProc) return;
     jokers_usar[kSlotAudience] = 0;
     joker_using = true;
-    ++panelJokerRun;
     GameProc->PlayLifelineAudienceMusic();
     LifelineAudience rule(*GameProc);
     auto result = rule.Use();
     if (audiencePanel) audiencePanel->SetActive(true);
-    start(LifelineAudienceAnimaton(result));
+    startPanelJoker(audiencePanel, LifelineAudienceAnimaton(result), [this] { endAudiencePoll(); });
     Log::info("A: " + std::to_string(result[0]) + "  B: " + std::to_string(result[1]) + "  C: " +
               std::to_string(result[2]) + "  D: " + std::to_string(result[3]));
     jokerUsedLook(2, 5);
 }
 
+// The poll's labels (children 3 to 6) and bars (children 7 to 10) of the audience panel.
+static Node* pollLabel(Node* panel, int k) { return panel ? panel->child(static_cast<size_t>(3 + k)) : nullptr; }
+static Image* pollBar(Node* panel, int k) {
+    Node* n = panel ? panel->child(static_cast<size_t>(7 + k)) : nullptr;
+    return n ? n->image() : nullptr;
+}
+
+// Closed early (possible from the second poll of a run on), the poll ends at its next step.
 Task UIManager::LifelineAudienceAnimaton(std::array<int, 4> result) {
-    const int run = panelJokerRun;
-    // Closed early (possible from the second poll of a run on), the poll ends at once.
-    auto closed = [&] { return run != panelJokerRun || !audiencePanel || !audiencePanel->activeSelf(); };
     co_await seconds(3);
-    auto label = [this](int k) { return audiencePanel ? audiencePanel->child(static_cast<size_t>(3 + k)) : nullptr; };
-    auto bar = [this](int k) -> Image* {
-        Node* n = audiencePanel ? audiencePanel->child(static_cast<size_t>(7 + k)) : nullptr;
-        return n ? n->image() : nullptr;
-    };
     for (int k = 0; k < 4; ++k)
-        if (Image* b = bar(k)) b->fillAmount = 0;
+        if (Image* b = pollBar(audiencePanel, k)) b->fillAmount = 0;
     // Steps are 0.04 s apart counted from the first one, so frames that end a wait late do not
     // stretch the climb (at 60 frames a second each wait alone would last three frames).
     const double begin = Time::time();
     for (int p = 0; p <= 100; ++p) {
         for (int k = 0; k < 4; ++k) {
             if (result[static_cast<size_t>(k)] < p) continue;
-            if (Node* t = label(k); t && t->text()) t->text()->setText(std::to_string(p) + "%");
-            if (Image* b = bar(k)) b->fillAmount = static_cast<float>(p) / 100.0f;
+            if (Node* t = pollLabel(audiencePanel, k); t && t->text()) t->text()->setText(std::to_string(p) + "%");
+            if (Image* b = pollBar(audiencePanel, k)) b->fillAmount = static_cast<float>(p) / 100.0f;
         }
-        if (closed()) break;
         co_await seconds(begin + (p + 1) * 0.04 - Time::time());
     }
-    if (!closed()) co_await seconds(0.2);
-    if (run != panelJokerRun) co_return;  // a newer joker owns the panels and the music now
+    co_await seconds(0.2);
+    endAudiencePoll();
+}
+
+void UIManager::endAudiencePoll() {
     canCloseAudiencePanel = true;
     for (int k = 0; k < 4; ++k) {
-        if (Node* t = label(k); t && t->text()) t->text()->setText("0%");
-        if (Image* b = bar(k)) b->fillAmount = 0;
+        if (Node* t = pollLabel(audiencePanel, k); t && t->text()) t->text()->setText("0%");
+        if (Image* b = pollBar(audiencePanel, k)) b->fillAmount = 0;
     }
     AudiencePanelClose();
     if (GameProc) GameProc->UnPauseMusic();
@@ -111,7 +120,6 @@ void UIManager::LifelinePhone() {
     if (!jokerAllowed() || !GameProc) return;
     jokers_usar[kSlotPhone] = 0;
     joker_using = true;
-    ++panelJokerRun;
     std::make_shared<zv::LifelinePhone>(*GameProc, *this)->Use();
 }
 
@@ -119,7 +127,6 @@ void UIManager::LifelineExpert() {
     if (!jokerAllowed() || !GameProc) return;
     jokers_usar[kSlotExpert] = 0;
     joker_using = true;
-    ++panelJokerRun;
     std::make_shared<zv::LifelineExpert>(*GameProc, *this)->Use();
 }
 

@@ -46,12 +46,6 @@ void setCloseEnabled(Node* panel, bool enabled) {
     }
 }
 
-// A call whose panel went before the answer brings the question music back, unless a newer
-// joker has the music now.
-void stopEarly(UIManager& ui, GameProcess& game, int run) {
-    if (run == ui.panelJokerRun) game.UnPauseMusic();
-}
-
 // A panel as a call opens it: the close control waits for the answer, and the phone's ringing
 // line (child 0) shows while its countdown (child 1) does not yet; the expert's speech (child 1)
 // comes after the greeting.
@@ -94,8 +88,15 @@ void LifelinePhone::Use() {
 }
 
 void LifelinePhone::ApplyLifeline(int answer) {
-    ui_->start(keepAlive(shared_from_this(), LifelinePhoneAnimation(letterOf(answer))));
+    auto self = shared_from_this();
+    ui_->startPanelJoker(ui_->phonePanel, keepAlive(self, LifelinePhoneAnimation(letterOf(answer))),
+                         [self] { self->giveMusicBack(); });
     ui_->jokerUsedLook(1, 8);
+}
+
+void LifelinePhone::giveMusicBack() {
+    if (!musicBack_) GameProc->UnPauseMusic();
+    musicBack_ = true;
 }
 
 Task LifelinePhone::LifelinePhoneAnimation(std::string answer) {
@@ -103,16 +104,10 @@ Task LifelinePhone::LifelinePhoneAnimation(std::string answer) {
     GameProcess& game = *GameProc;
     const bool english = shell::isEnglish(ui.langwhich);
     arayan = beginCall(ui, game, ui.phonePanel, ui.PhoneImags, "Knowers/", english ? kFriendsEn : kFriendsTr);
-    const int run = ui.panelJokerRun;
-    auto over = [&] { return run != ui.panelJokerRun || !ui.phonePanel || !ui.phonePanel->activeSelf(); };
     resetPanel(ui.phonePanel);
     say(ui.phoneDialogText, english ? "\t- Hello.I am " + arayan + ", have a nice day."
                                     : "\t- Merhaba. Ben " + arayan + ", İyi yarışmalar dilerim.");
     co_await seconds(1);
-    if (over()) {
-        stopEarly(ui, game, run);
-        co_return;
-    }
     Node* countdown = ui.phonePanel ? ui.phonePanel->child(1) : nullptr;
     if (countdown) countdown->SetActive(true);
     game.PlaySoundByNumber(7);
@@ -127,10 +122,6 @@ Task LifelinePhone::LifelinePhoneAnimation(std::string answer) {
         if (timer == timeOfAnswer) break;
         --shown;
         co_await seconds(1);
-        if (over()) {
-            stopEarly(ui, game, run);
-            co_return;
-        }
     }
     game.PlaySoundByNumber(10);
     const int q = game.currentQuestionNumber;
@@ -145,9 +136,8 @@ Task LifelinePhone::LifelinePhoneAnimation(std::string answer) {
     if (ui.phonePanel)
         if (Node* c0 = ui.phonePanel->child(0)) c0->SetActive(false);
     setCloseEnabled(ui.phonePanel, true);
-    game.UnPauseMusic();
+    giveMusicBack();
     co_await seconds(3);
-    if (over()) co_return;  // closed early by the player, or a newer call took the panel
     ui.LifelinePhoneClose();
 }
 
@@ -157,8 +147,15 @@ void LifelineExpert::Use() {
 }
 
 void LifelineExpert::ApplyLifeline(int answer) {
-    ui_->start(keepAlive(shared_from_this(), LifelinePhoneAnimation(letterOf(answer))));
+    auto self = shared_from_this();
+    ui_->startPanelJoker(ui_->expertPanel, keepAlive(self, LifelinePhoneAnimation(letterOf(answer))),
+                         [self] { self->giveMusicBack(); });
     ui_->jokerUsedLook(12, 12);
+}
+
+void LifelineExpert::giveMusicBack() {
+    if (!musicBack_) GameProc->UnPauseMusic();
+    musicBack_ = true;
 }
 
 Task LifelineExpert::LifelinePhoneAnimation(std::string answer) {
@@ -166,16 +163,10 @@ Task LifelineExpert::LifelinePhoneAnimation(std::string answer) {
     GameProcess& game = *GameProc;
     const bool english = shell::isEnglish(ui.langwhich);
     arayan = beginCall(ui, game, ui.expertPanel, ui.PhoneImags2, "Experts/", english ? kExpertsEn : kExpertsTr);
-    const int run = ui.panelJokerRun;
-    auto over = [&] { return run != ui.panelJokerRun || !ui.expertPanel || !ui.expertPanel->activeSelf(); };
     resetPanel(ui.expertPanel);
     say(ui.expertDialogText, english ? "- Hello I am " + arayan + "." : "- Merhaba ben " + arayan + ".");
     if (ui.expertPanel && ui.expertPanel->child(1)) ui.expertPanel->child(1)->SetActive(true);
     co_await seconds(1);
-    if (over()) {
-        stopEarly(ui, game, run);
-        co_return;
-    }
     game.PlaySoundByNumber(7);
     int timer = english ? 27 : 30;
     int timeOfAnswer = english ? 30 : 27;
@@ -183,10 +174,6 @@ Task LifelineExpert::LifelinePhoneAnimation(std::string answer) {
     while (timer != timeOfAnswer) {
         --counting;
         co_await seconds(1);
-        if (over()) {
-            stopEarly(ui, game, run);
-            co_return;
-        }
     }
     game.PlaySoundByNumber(10);
     const int q = game.currentQuestionNumber;
@@ -199,12 +186,11 @@ Task LifelineExpert::LifelinePhoneAnimation(std::string answer) {
                                         : "- " + nick + " bence cevap " + answer + " şıkkı.");
     }
     setCloseEnabled(ui.expertPanel, true);
-    game.UnPauseMusic();
+    giveMusicBack();
     // The English call waits a second less and logs these two diagnostic lines; both are kept.
     if (english) Log::info("herex");
     co_await seconds(english ? 2 : 3);
     if (english) Log::info("herex1");
-    if (over()) co_return;
     ui.LifelineExpertClose();
 }
 

@@ -37,6 +37,9 @@ public:
     int persentsOfRightAnswer = 0;
 
 private:
+    // The question music comes back when the person answers, or when the panel goes before that.
+    void giveMusicBack();
+    bool musicBack_ = false;
     UIManager* ui_;
 };
 
@@ -52,6 +55,9 @@ public:
     int persentsOfRightAnswerExpert = 0;
 
 private:
+    // The question music comes back when the person answers, or when the panel goes before that.
+    void giveMusicBack();
+    bool musicBack_ = false;
     UIManager* ui_;
 };
 

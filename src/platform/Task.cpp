@@ -104,10 +104,7 @@ void TaskGuard::cancel(Cancel why) {
 
 namespace {
 Task guarded(Task body, std::shared_ptr<TaskGuard> g) {
-    if (g->holds())
-        g->cancel(Cancel::Condition);
-    else
-        co_await std::move(body);  // ends early when the guard is cancelled
+    co_await std::move(body);  // ends early when the guard is cancelled
     g->ended = true;
 }
 }  // namespace

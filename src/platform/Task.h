@@ -13,7 +13,7 @@
 // co_await on another Task runs it as a child and resumes when it ends.
 //
 // Cancellation: cancelIf(body, when, onCancel) is a task that runs BODY and ends it early when
-// WHEN() holds at a moment the body would resume (its wait is over), running ON_CANCEL once;
+// WHEN() holds at a moment the body would resume from a wait, running ON_CANCEL once;
 // the body never resumes after that, and its children go with it. A TaskSlot holds one such
 // task of a kind: starting a newer task in the slot cancels the older one at once.
 //
@@ -112,8 +112,9 @@ private:
     Handle h_;
 };
 
-// BODY, ended early when WHEN() holds at a moment the body would resume (also before it first
-// runs); ON_CANCEL runs once, with the reason, when the condition or a slot ends it. A body that
+// BODY, ended early when WHEN() holds at a moment the body would resume from a wait (its first
+// run, up to its first wait, is its own: it may open what the condition watches); ON_CANCEL
+// runs once, with the reason, when the condition or a slot ends it. A body that
 // finishes on its own runs no on-cancel action, even if it made the condition true on its way
 // out. A guarded task destroyed with its owner ends without its action: the owner is going.
 Task cancelIf(Task body, std::function<bool()> when, std::function<void(Cancel)> onCancel);

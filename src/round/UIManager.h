@@ -3,6 +3,7 @@
 // the highlight and the pick, the 30-second timer, the reward counter, leaving the run; the
 // money tree and the result panels; and, in the lifelines folder, the jokers' handlers.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,10 +89,12 @@ public:
     void LifelineExpertClose();
     void activate_joker_used();
     Task PegasusEye(int x);
-    // Raised each time a panel joker (audience, phone, expert) starts: a call or poll whose
-    // panel was closed early, or that a newer one replaced, sees it and ends quietly instead of
-    // closing what came after it.
-    int panelJokerRun = 0;
+    // Runs BODY as the panel joker (audience, phone, expert) of the screen. It ends when PANEL
+    // closes (then CLEAN_UP runs: the joker gives back what it holds, the music say) or when a
+    // newer panel joker starts (which owns the panels and the music from then on).
+    void startPanelJoker(Node* panel, Task body, std::function<void()> cleanUp);
+    // A panel joker runs and its panel is open.
+    bool panelJokerRunning() const { return panelJoker_.running(); }
     // The common guard of a joker press: the answers are shown and no panel joker runs.
     bool jokerAllowed() const { return allAnswersAreDisplayed && !joker_using; }
     // A used joker: its upper-bar button takes sprite ENTRY and stops being pressable.
@@ -195,6 +198,10 @@ public:
     static bool leftHand(int k) { return k == 1 || k == 3; }
 
 private:
+    TaskSlot panelJoker_;
+    // The end of the audience poll, closed early or not: the bars go back to zero, the panel
+    // closes and the question music comes back.
+    void endAudiencePoll();
     int shownSeconds_ = -1;  // the whole seconds the timer text shows
     bool ready_ = false;     // Start found the panels it addresses by position
     void leaveTo(const std::string& scene);
