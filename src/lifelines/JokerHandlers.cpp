@@ -116,31 +116,27 @@ void UIManager::AudiencePanelClose() {
     if (audiencePanel) audiencePanel->SetActive(false);
 }
 
-void UIManager::LifelinePhone() {
-    if (!jokerAllowed() || !GameProc) return;
-    jokers_usar[kSlotPhone] = 0;
-    joker_using = true;
-    std::make_shared<zv::LifelinePhone>(*GameProc, *this)->Use();
+// A call joker: the common guard, its use slot spent, the timer frozen, and a call of KIND.
+template <class Kind>
+static void startCall(UIManager& ui, size_t slot) {
+    if (!ui.jokerAllowed() || !ui.GameProc) return;
+    ui.jokers_usar[slot] = 0;
+    ui.joker_using = true;
+    std::make_shared<Kind>(*ui.GameProc, ui)->Use();
 }
 
-void UIManager::LifelineExpert() {
-    if (!jokerAllowed() || !GameProc) return;
-    jokers_usar[kSlotExpert] = 0;
-    joker_using = true;
-    std::make_shared<zv::LifelineExpert>(*GameProc, *this)->Use();
+void UIManager::LifelinePhone() { startCall<zv::LifelinePhone>(*this, kSlotPhone); }
+void UIManager::LifelineExpert() { startCall<zv::LifelineExpert>(*this, kSlotExpert); }
+
+// A call's panel closes: the jokers are free again and the speech is emptied.
+static void closeCall(UIManager& ui, Node* panel, Text* speech) {
+    ui.joker_using = false;
+    if (panel) panel->SetActive(false);
+    if (speech) speech->setText("");
 }
 
-void UIManager::LifelinePhoneClose() {
-    joker_using = false;
-    if (phonePanel) phonePanel->SetActive(false);
-    if (phoneDialogText) phoneDialogText->setText("");
-}
-
-void UIManager::LifelineExpertClose() {
-    joker_using = false;
-    if (expertPanel) expertPanel->SetActive(false);
-    if (expertDialogText) expertDialogText->setText("");
-}
+void UIManager::LifelinePhoneClose() { closeCall(*this, phonePanel, phoneDialogText); }
+void UIManager::LifelineExpertClose() { closeCall(*this, expertPanel, expertDialogText); }
 
 void UIManager::Lifelinex2() {
     if (!jokerAllowed() || !GameProc) return;

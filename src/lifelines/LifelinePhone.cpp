@@ -1,5 +1,8 @@
 #include "lifelines/LifelinePhone.h"
 
+#include <array>
+#include <string_view>
+
 #include "platform/Codecs.h"
 #include "platform/Log.h"
 #include "platform/ProfileStore.h"
@@ -10,32 +13,113 @@
 #include "shell/Localisation.h"
 
 namespace zv {
+
+struct CallScript {
+    // A text in Turkish and English.
+    struct Said {
+        const char* tr;
+        const char* en;
+        const char* in(int langwhich) const { return shell::tr_en(langwhich, tr, en); }
+    };
+    // The two counters of a call's clock: the one that starts higher counts down to the other,
+    // one second a step, and the person answers when they meet.
+    struct Clock {
+        int timer, timeOfAnswer;
+    };
+
+    // Where on the game screen the call happens.
+    struct Screen {
+        Node* UIManager::*panel;
+        Text* UIManager::*speech;
+        Image* UIManager::*picture;
+        void (UIManager::*close)();
+    };
+    // The joker's upper-bar button, and the sprite entry of its used look.
+    struct UsedLook {
+        int child;
+        size_t entry;
+    };
+
+    Screen screen;
+    UsedLook usedLook;
+    const char* pictures;  // the person's picture: this folder and the person's number, 1 to 6
+    std::array<Said, 6> people;
+    Said greeting;  // with {name}
+    // The phone panel: child 0 is the ringing line, hidden when the friend answers, and child 1
+    // the countdown, shown when the clock starts, with the number in its child 0. The expert
+    // panel: child 1 is the speech, shown with the greeting; its clock is not shown.
+    bool countdownPanel;
+    std::array<Clock, 2> clock;  // Turkish, English
+    int sureUpTo;                // the person is sure up to this question number
+    Said sure, unsure;           // with {nick} and {answer}
+    std::array<double, 2> answerStays;  // seconds before the panel closes itself: Turkish, English
+    Said logBeforeClosing, logAfterClosing;  // diagnostic lines around that wait, or null
+};
+
 namespace {
-constexpr const char* kFriendsTr[] = {"Şebnem", "Yahya", "Serpil", "Sercan", "Ceren", "Anıl"};
-constexpr const char* kFriendsEn[] = {"Sophia", "Jonathan", "Elizabeth", "Noah", "Amelia", "Elijah"};
-constexpr const char* kExpertsTr[] = {"Doktor Çiğdem", "Profesör Aksu", "Kimyager Buse",
-                                      "Mühendis Ali", "Bilirkişi Ebru", "Profesör Bilal"};
-constexpr const char* kExpertsEn[] = {"Doctor Lily", "Professor Paul", "Chemist Ruby",
-                                      "Engineer Benjamin", "Expert Abigail", "Professor Derek"};
+
+const CallScript kPhone{
+    .screen = {&UIManager::phonePanel, &UIManager::phoneDialogText, &UIManager::PhoneImags,
+               &UIManager::LifelinePhoneClose},
+    .usedLook = {1, 8},
+    .pictures = "Knowers/",
+    .people = {{{"Şebnem", "Sophia"}, {"Yahya", "Jonathan"}, {"Serpil", "Elizabeth"}, {"Sercan", "Noah"},
+                {"Ceren", "Amelia"}, {"Anıl", "Elijah"}}},
+    .greeting = {"\t- Merhaba. Ben {name}, İyi yarışmalar dilerim.", "\t- Hello.I am {name}, have a nice day."},
+    .countdownPanel = true,
+    // Kept on purpose: the English call shows 30 down to 27, a second shorter than the Turkish
+    // one's 30 down to 26.
+    .clock = {{{30, 26}, {27, 30}}},
+    .sureUpTo = 5,
+    .sure = {"\t- Tamamen eminim.. {nick} cevap {answer} şıkkı.",
+             "\t-I am completely sure.. {nick} the answer is option {answer}"},
+    .unsure = {"\t- Tam emin olamadım ama... {nick} bence cevap {answer} şıkkı.",
+               "\t-I am not sure but ... {nick} I think the answer is option {answer}"},
+    .answerStays = {3, 3},
+    .logBeforeClosing = {nullptr, nullptr},
+    .logAfterClosing = {nullptr, nullptr},
+};
+
+const CallScript kExpert{
+    .screen = {&UIManager::expertPanel, &UIManager::expertDialogText, &UIManager::PhoneImags2,
+               &UIManager::LifelineExpertClose},
+    .usedLook = {12, 12},
+    .pictures = "Experts/",
+    .people = {{{"Doktor Çiğdem", "Doctor Lily"}, {"Profesör Aksu", "Professor Paul"}, {"Kimyager Buse", "Chemist Ruby"},
+                {"Mühendis Ali", "Engineer Benjamin"}, {"Bilirkişi Ebru", "Expert Abigail"},
+                {"Profesör Bilal", "Professor Derek"}}},
+    .greeting = {"- Merhaba ben {name}.", "- Hello I am {name}."},
+    .countdownPanel = false,
+    .clock = {{{30, 27}, {27, 30}}},
+    .sureUpTo = 8,
+    .sure = {"- {nick} cevap kesinlikle {answer} şıkkı.", "- {nick} the answer is definitely option {answer}"},
+    .unsure = {"- {nick} bence cevap {answer} şıkkı.", "- {nick} I think the answer is option {answer}"},
+    // The English call waits a second less and logs these two diagnostic lines; both are kept.
+    .answerStays = {3, 2},
+    .logBeforeClosing = {nullptr, "herex"},
+    .logAfterClosing = {nullptr, "herex1"},
+};
 
 std::string letterOf(int answer) { return std::string(1, static_cast<char>('A' + answer - 1)); }
+
+// TEXT with each {KEY} replaced by its value.
+std::string filled(std::string text, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+    for (auto [key, value] : values) {
+        const std::string mark = "{" + std::string(key) + "}";
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+            text.replace(at, mark.size(), value);
+    }
+    return text;
+}
 
 void say(Text* t, const std::string& s) {
     if (t) t->setText(s);
 }
 
-// The opening of a call: the music pauses, the line rings, the money tree closes, the panel
-// opens on one of the six people, whose picture PICTURES/N shows. Returns the person's name.
-std::string beginCall(UIManager& ui, GameProcess& game, Node* panel, Image* picture, const std::string& pictures,
-                      const char* const (&names)[6]) {
-    game.PauseMusic();
-    game.PlaySoundByNumber(6);
-    ui.start(ui.CloseMoneyTreePanel());
-    if (panel) panel->SetActive(true);
-    int f = Random::range(1, 6);
-    if (picture) picture->sprite = Resources::sprite(pictures + std::to_string(f));
-    return names[f - 1];
+void logLine(const char* line) {
+    if (line) Log::info(line);
 }
+
 // The panel's close control: child 3, or the first button inside it.
 void setCloseEnabled(Node* panel, bool enabled) {
     for (Node* n = panel ? panel->child(3) : nullptr; n; n = n->childCount() ? n->child(0) : nullptr) {
@@ -46,14 +130,8 @@ void setCloseEnabled(Node* panel, bool enabled) {
     }
 }
 
-// A panel as a call opens it: the close control waits for the answer, and the phone's ringing
-// line (child 0) shows while its countdown (child 1) does not yet; the expert's speech (child 1)
-// comes after the greeting.
-void resetPanel(Node* panel) {
-    setCloseEnabled(panel, false);
-    if (!panel) return;
-    if (Node* c0 = panel->child(0)) c0->SetActive(true);
-    if (Node* c1 = panel->child(1)) c1->SetActive(false);
+void setChildActive(Node* panel, size_t k, bool active) {
+    if (Node* c = panel ? panel->child(k) : nullptr) c->SetActive(active);
 }
 }  // namespace
 
@@ -82,40 +160,58 @@ int pickSuggestedAnswer(GameProcess& game, int p) {
     return left;
 }
 
-void LifelinePhone::Use() {
-    persentsOfRightAnswer = suggestionThreshold(GameProc->currentQuestionNumber, persentsOfRightAnswer);
-    ApplyLifeline(pickSuggestedAnswer(*GameProc, persentsOfRightAnswer));
+LifelinePhone::LifelinePhone(GameProcess& game, UIManager& ui) : LifelineCall(game, ui, kPhone) {}
+LifelineExpert::LifelineExpert(GameProcess& game, UIManager& ui) : LifelineCall(game, ui, kExpert) {}
+
+void LifelineCall::Use() {
+    threshold_ = suggestionThreshold(GameProc->currentQuestionNumber, threshold_);
+    ApplyLifeline(pickSuggestedAnswer(*GameProc, threshold_));
 }
 
-void LifelinePhone::ApplyLifeline(int answer) {
+void LifelineCall::ApplyLifeline(int answer) {
     auto self = shared_from_this();
-    ui_->startPanelJoker(ui_->phonePanel, keepAlive(self, LifelinePhoneAnimation(letterOf(answer))),
+    ui_->startPanelJoker(ui_->*script_.screen.panel, keepAlive(self, LifelinePhoneAnimation(letterOf(answer))),
                          [self] { self->giveMusicBack(); });
-    ui_->jokerUsedLook(1, 8);
+    ui_->jokerUsedLook(script_.usedLook.child, script_.usedLook.entry);
 }
 
-void LifelinePhone::giveMusicBack() {
+void LifelineCall::giveMusicBack() {
     if (!musicBack_) GameProc->UnPauseMusic();
     musicBack_ = true;
 }
 
-Task LifelinePhone::LifelinePhoneAnimation(std::string answer) {
+Task LifelineCall::LifelinePhoneAnimation(std::string answer) {
     UIManager& ui = *ui_;
     GameProcess& game = *GameProc;
-    const bool english = shell::isEnglish(ui.langwhich);
-    arayan = beginCall(ui, game, ui.phonePanel, ui.PhoneImags, "Knowers/", english ? kFriendsEn : kFriendsTr);
-    resetPanel(ui.phonePanel);
-    say(ui.phoneDialogText, english ? "\t- Hello.I am " + arayan + ", have a nice day."
-                                    : "\t- Merhaba. Ben " + arayan + ", İyi yarışmalar dilerim.");
+    const CallScript& s = script_;
+    Node* panel = ui.*s.screen.panel;
+    Text* speech = ui.*s.screen.speech;
+    const int lang = ui.langwhich;
+    const bool english = shell::isEnglish(lang);
+    // The music pauses, the line rings, the money tree closes and the panel opens on one of the
+    // six people, whose picture shows.
+    game.PauseMusic();
+    game.PlaySoundByNumber(6);
+    ui.start(ui.CloseMoneyTreePanel());
+    if (panel) panel->SetActive(true);
+    const int f = Random::range(1, 6);
+    if (Image* picture = ui.*s.screen.picture) picture->sprite = Resources::sprite(s.pictures + std::to_string(f));
+    arayan = s.people[static_cast<size_t>(f - 1)].in(lang);
+    // The close control waits for the answer; the ringing line shows and child 1 (the countdown
+    // or the speech) waits for its moment.
+    setCloseEnabled(panel, false);
+    setChildActive(panel, 0, true);
+    setChildActive(panel, 1, false);
+    say(speech, filled(s.greeting.in(lang), {{"name", arayan}}));
+    if (!s.countdownPanel) setChildActive(panel, 1, true);
     co_await seconds(1);
-    Node* countdown = ui.phonePanel ? ui.phonePanel->child(1) : nullptr;
+
+    Node* countdown = s.countdownPanel && panel ? panel->child(1) : nullptr;
     if (countdown) countdown->SetActive(true);
     game.PlaySoundByNumber(7);
-    // Kept on purpose: the English call shows 30 down to 27, a second shorter than the Turkish
-    // one's 30 down to 26.
-    int timer = english ? 27 : 30;
-    int timeOfAnswer = english ? 30 : 26;
-    int& shown = english ? timeOfAnswer : timer;
+    int timer = s.clock[english].timer;
+    int timeOfAnswer = s.clock[english].timeOfAnswer;
+    int& shown = timer > timeOfAnswer ? timer : timeOfAnswer;
     for (;;) {
         if (countdown && countdown->child(0) && countdown->child(0)->text())
             countdown->child(0)->text()->setText(std::to_string(shown));
@@ -123,75 +219,17 @@ Task LifelinePhone::LifelinePhoneAnimation(std::string answer) {
         --shown;
         co_await seconds(1);
     }
+
     game.PlaySoundByNumber(10);
-    const int q = game.currentQuestionNumber;
-    const std::string nick = Prefs().getString(profile::kNick);
-    if (english) {
-        say(ui.phoneDialogText, q <= 5 ? "\t-I am completely sure.. " + nick + " the answer is option " + answer
-                                       : "\t-I am not sure but ... " + nick + " I think the answer is option " + answer);
-    } else {
-        say(ui.phoneDialogText, q <= 5 ? "\t- Tamamen eminim.. " + nick + " cevap " + answer + " şıkkı."
-                                       : "\t- Tam emin olamadım ama... " + nick + " bence cevap " + answer + " şıkkı.");
-    }
-    if (ui.phonePanel)
-        if (Node* c0 = ui.phonePanel->child(0)) c0->SetActive(false);
-    setCloseEnabled(ui.phonePanel, true);
+    const CallScript::Said& words = game.currentQuestionNumber <= s.sureUpTo ? s.sure : s.unsure;
+    say(speech, filled(words.in(lang), {{"nick", Prefs().getString(profile::kNick)}, {"answer", answer}}));
+    if (s.countdownPanel) setChildActive(panel, 0, false);
+    setCloseEnabled(panel, true);
     giveMusicBack();
-    co_await seconds(3);
-    ui.LifelinePhoneClose();
-}
-
-void LifelineExpert::Use() {
-    persentsOfRightAnswerExpert = suggestionThreshold(GameProc->currentQuestionNumber, persentsOfRightAnswerExpert);
-    ApplyLifeline(pickSuggestedAnswer(*GameProc, persentsOfRightAnswerExpert));
-}
-
-void LifelineExpert::ApplyLifeline(int answer) {
-    auto self = shared_from_this();
-    ui_->startPanelJoker(ui_->expertPanel, keepAlive(self, LifelinePhoneAnimation(letterOf(answer))),
-                         [self] { self->giveMusicBack(); });
-    ui_->jokerUsedLook(12, 12);
-}
-
-void LifelineExpert::giveMusicBack() {
-    if (!musicBack_) GameProc->UnPauseMusic();
-    musicBack_ = true;
-}
-
-Task LifelineExpert::LifelinePhoneAnimation(std::string answer) {
-    UIManager& ui = *ui_;
-    GameProcess& game = *GameProc;
-    const bool english = shell::isEnglish(ui.langwhich);
-    arayan = beginCall(ui, game, ui.expertPanel, ui.PhoneImags2, "Experts/", english ? kExpertsEn : kExpertsTr);
-    resetPanel(ui.expertPanel);
-    say(ui.expertDialogText, english ? "- Hello I am " + arayan + "." : "- Merhaba ben " + arayan + ".");
-    if (ui.expertPanel && ui.expertPanel->child(1)) ui.expertPanel->child(1)->SetActive(true);
-    co_await seconds(1);
-    game.PlaySoundByNumber(7);
-    int timer = english ? 27 : 30;
-    int timeOfAnswer = english ? 30 : 27;
-    int& counting = english ? timeOfAnswer : timer;
-    while (timer != timeOfAnswer) {
-        --counting;
-        co_await seconds(1);
-    }
-    game.PlaySoundByNumber(10);
-    const int q = game.currentQuestionNumber;
-    const std::string nick = Prefs().getString(profile::kNick);
-    if (english) {
-        say(ui.expertDialogText, q <= 8 ? "- " + nick + " the answer is definitely option " + answer
-                                        : "- " + nick + " I think the answer is option " + answer);
-    } else {
-        say(ui.expertDialogText, q <= 8 ? "- " + nick + " cevap kesinlikle " + answer + " şıkkı."
-                                        : "- " + nick + " bence cevap " + answer + " şıkkı.");
-    }
-    setCloseEnabled(ui.expertPanel, true);
-    giveMusicBack();
-    // The English call waits a second less and logs these two diagnostic lines; both are kept.
-    if (english) Log::info("herex");
-    co_await seconds(english ? 2 : 3);
-    if (english) Log::info("herex1");
-    ui.LifelineExpertClose();
+    logLine(s.logBeforeClosing.in(lang));
+    co_await seconds(s.answerStays[english]);
+    logLine(s.logAfterClosing.in(lang));
+    (ui.*s.screen.close)();
 }
 
 }  // namespace zv

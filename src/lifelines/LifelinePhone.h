@@ -25,40 +25,43 @@ Task keepAlive(std::shared_ptr<T> owner, Task inner) {
     co_await std::move(inner);
 }
 
-class LifelinePhone : public Lifeline, public std::enable_shared_from_this<LifelinePhone> {
+// The people, texts, clocks and panel of one kind of call (the phone's friend, the expert).
+struct CallScript;
+
+// A call of a person on a panel of the game screen: the rule picks the letter the person names
+// and runs the call as one task, which the kind's script fills in.
+class LifelineCall : public Lifeline, public std::enable_shared_from_this<LifelineCall> {
 public:
-    LifelinePhone(GameProcess& game, UIManager& ui) : GameProc(&game), ui_(&ui) {}
     void Use();
     void ApplyLifeline(int answer);
     Task LifelinePhoneAnimation(std::string answer);
 
     GameProcess* GameProc;
-    std::string arayan;
-    int persentsOfRightAnswer = 0;
+    std::string arayan;  // the person's name, set by the call
+
+protected:
+    LifelineCall(GameProcess& game, UIManager& ui, const CallScript& script)
+        : GameProc(&game), script_(script), ui_(&ui) {}
+    int threshold_ = 0;  // the correctness threshold p, set by Use; each kind names it
 
 private:
     // The question music comes back when the person answers, or when the panel goes before that.
     void giveMusicBack();
+    const CallScript& script_;
     bool musicBack_ = false;
     UIManager* ui_;
 };
 
-class LifelineExpert : public Lifeline, public std::enable_shared_from_this<LifelineExpert> {
+class LifelinePhone : public LifelineCall {
 public:
-    LifelineExpert(GameProcess& game, UIManager& ui) : GameProc(&game), ui_(&ui) {}
-    void Use();
-    void ApplyLifeline(int answer);
-    Task LifelinePhoneAnimation(std::string answer);
+    LifelinePhone(GameProcess& game, UIManager& ui);
+    int& persentsOfRightAnswer = threshold_;
+};
 
-    GameProcess* GameProc;
-    std::string arayan;
-    int persentsOfRightAnswerExpert = 0;
-
-private:
-    // The question music comes back when the person answers, or when the panel goes before that.
-    void giveMusicBack();
-    bool musicBack_ = false;
-    UIManager* ui_;
+class LifelineExpert : public LifelineCall {
+public:
+    LifelineExpert(GameProcess& game, UIManager& ui);
+    int& persentsOfRightAnswerExpert = threshold_;
 };
 
 }  // namespace zv
