@@ -75,6 +75,8 @@ protected:
         trace().clear();
     }
     Probe& probe() { return *app().scene().findComponent<Probe>(); }
+    // The test scene, started, with an empty trace.
+    Probe& started();
 };
 
 const char* kScene = R"J({
@@ -96,6 +98,13 @@ const char* kScene = R"J({
         "rows": ["Canvas/Row1", "Canvas/#2", "Canvas/Row3"] } } ] }
   ]
 })J";
+
+Probe& EngineTest::started() {
+    launchScene(kScene);
+    frames(1);
+    trace().clear();
+    return probe();
+}
 
 TEST_F(EngineTest, SceneFileSetsFieldsAndRepeatsTemplates) {
     launchScene(kScene);
@@ -327,10 +336,7 @@ std::function<void(Cancel)> saysCancel(Probe& p, std::string who) {
 }
 
 TEST_F(EngineTest, ACancelConditionEndsTheBodyAtItsNextWaitWithItsActionOnce) {
-    launchScene(kScene);
-    frames(1);
-    trace().clear();
-    Probe& p = probe();
+    Probe& p = started();
     bool closed = false;
     p.start(cancelIf(ticker(p, "tick", 10), [&] { return closed; }, saysCancel(p, "tick")));
     wait(0.15);
@@ -343,10 +349,7 @@ TEST_F(EngineTest, ACancelConditionEndsTheBodyAtItsNextWaitWithItsActionOnce) {
 }
 
 TEST_F(EngineTest, AGuardedTaskThatFinishesRunsNoActionAndItsFirstRunIsItsOwn) {
-    launchScene(kScene);
-    frames(1);
-    trace().clear();
-    Probe& p = probe();
+    Probe& p = started();
     // The body closes its own panel on its way out: that is an end, not a cancel.
     bool closed = false;
     p.start(cancelIf(
@@ -365,10 +368,7 @@ TEST_F(EngineTest, AGuardedTaskThatFinishesRunsNoActionAndItsFirstRunIsItsOwn) {
 }
 
 TEST_F(EngineTest, ANewerTaskInASlotReplacesTheOlderAndRunsToItsEnd) {
-    launchScene(kScene);
-    frames(1);
-    trace().clear();
-    Probe& p = probe();
+    Probe& p = started();
     TaskSlot slot;
     EXPECT_FALSE(slot.running());
     slot.start(p, ticker(p, "old", 10), {}, saysCancel(p, "old"));
@@ -390,10 +390,7 @@ TEST_F(EngineTest, ANewerTaskInASlotReplacesTheOlderAndRunsToItsEnd) {
 }
 
 TEST_F(EngineTest, CancellingATaskEndsItsChildAndCancellingAChildLetsItsParentGoOn) {
-    launchScene(kScene);
-    frames(1);
-    trace().clear();
-    Probe& p = probe();
+    Probe& p = started();
     bool stop = false;
     auto child = [](Probe& p) -> Task {
         Goes g{p, "child"};
@@ -440,10 +437,7 @@ TEST_F(EngineTest, TheOwnersOtherTaskOrTheBodyItselfCanCancelAGuardedTask) {
                           Case{false, {"old 0", "old 1", "other done", "old cancelled"}}}) {
         SCOPED_TRACE(c.replace ? "replace" : "close");
         freshData();
-        launchScene(kScene);
-        frames(1);
-        trace().clear();
-        Probe& p = probe();
+        Probe& p = started();
         TaskSlot slot;
         bool closed = false;
         slot.start(p, ticker(p, "old", 10), [&] { return closed; }, saysCancel(p, "old"));
