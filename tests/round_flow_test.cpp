@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
 
 #include "SceneFixture.h"
 #include "platform/Audio.h"
 #include "platform/Codecs.h"
 #include "platform/ProfileStore.h"
+#include "platform/Time.h"
 #include "round/GameProcess.h"
 #include "round/UIManager.h"
 #include "services/PlayerProfile.h"
@@ -155,6 +157,34 @@ TEST_F(RoundTest, MoneyTreeRowsStayLitAfterThreeWins) {
         EXPECT_EQ(row["children"][2]["textColor"], expected) << "row " << n;
     }
     EXPECT_EQ(node("@UIManager.moneyTreePanel/#3/#2")["text"], "1 000 000 $");
+}
+
+// From the verdict of a won question to the next one: the blink, the prize, the lit tree and its
+// closing follow each other at their own times.
+TEST_F(RoundTest, AWonQuestionMovesFromBlinkToPrizeToTreeToTheNextQuestion) {
+    play("tr", 0.01);
+    untilAnswers();
+    ASSERT_TRUE(press(control(correct())));
+    until([&] { return game().state == State::CORRECT_ANSWER; }, 5, "the verdict");
+    const double verdict = Time::time();
+    Node* marker = ui().moneyTreePanel->child(17)->child(3);  // question 1's row
+    struct Step {
+        const char* what;
+        double at;
+        std::function<bool()> seen;
+    };
+    const Step steps[] = {
+        {"the prize panel", 1.2, [&] { return !ui().lozengePanel->activeSelf() && ui().currentPrizePanel->activeSelf(); }},
+        {"the lit row", 2.2, [&] { return marker->activeSelf(); }},
+        {"the next question", 3.45, [&] { return game().currentQuestionNumber == 2; }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        until(s.seen, 5, s.what);
+        EXPECT_NEAR(Time::time() - verdict, s.at, 0.015);  // a frame is 0.01 s
+    }
+    EXPECT_FALSE(ui().moneyTreePanel->activeSelf());
+    EXPECT_FALSE(ui().currentPrizePanel->activeSelf());
 }
 
 // Every way a run ends and what it leaves in the profile.
