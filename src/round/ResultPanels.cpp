@@ -32,10 +32,13 @@ Task UIManager::blinkCorrect(int k, int times, LozengeLook rest, bool whiteLette
     }
 }
 
+// A question won, as one task from the verdict to the next question: the blink (1.2 s), the
+// prize panel (1 s), the money tree with the new row lit (1 s), its closing (0.25 s), and then
+// the next question loads. Each step awaits the one after it; the top prize ends it early.
 Task UIManager::CorrectAnswer(int k, std::string profit) {
     co_await blinkCorrect(k, 3, LozengeLook::Picked, false);
     CloseLozengePanel();
-    start(ShowCurrentPrizePanel(std::move(profit), false));
+    co_await ShowCurrentPrizePanel(std::move(profit), false);
 }
 
 Task UIManager::WrondAnswer(int c, std::string totalWining) {
@@ -49,7 +52,7 @@ Task UIManager::WrondAnswer(int c, std::string totalWining) {
     setColour(&lozenge(c).text, kBlack);
     co_await seconds(0.5);
     CloseLozengePanel();
-    start(ShowCurrentPrizePanel(std::move(totalWining), true));
+    co_await ShowCurrentPrizePanel(std::move(totalWining), true);
 }
 
 // Refused, like a pick, while a panel joker runs: a call closes the money tree and the prize
@@ -159,7 +162,7 @@ Task UIManager::ShowCurrentPrizePanel(std::string profit, bool isGameOver) {
         loadingbar->fillAmount = 1;
     }
     co_await seconds(1);
-    start(ShowMoneyTreePanel());
+    co_await ShowMoneyTreePanel();
 }
 
 Task UIManager::ShowMoneyTreePanel() {
@@ -168,7 +171,7 @@ Task UIManager::ShowMoneyTreePanel() {
     for (size_t c : {3, 0, 7, 17, 18}) show(child(currentPrizePanel, c), false);
     if (!GameProc || GameProc->state != State::CORRECT_ANSWER) co_return;
     co_await seconds(1);
-    start(CloseMoneyTreePanel());
+    co_await CloseMoneyTreePanel();
 }
 
 void UIManager::HighlightQuestiontPrize(int n) {
