@@ -1,5 +1,5 @@
 // Engine costs: one frame of a large scene that only waits, drawing a frame of unchanged labels,
-// and a whole headless process from start to its first drawn frame.
+// loading a deep scene, and a whole headless process from start to its first drawn frame.
 //
 // This file replaces the global operator new and delete of the benchmark binary with ones that
 // count calls (one relaxed atomic add each), so a benchmark can report how many allocations its
@@ -152,6 +152,18 @@ void BM_EngineDrawUnchangedLabels(benchmark::State& state) {
         static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EngineDrawUnchangedLabels)->Unit(benchmark::kMicrosecond);
+
+// Loading a scene whose nodes form one chain as deep as the loader allows: the time per node
+// stays flat from 16 to 64 levels because no level copies the subtree below it.
+void BM_EngineLoadDeepScene(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    json doc = json::object({{"name", "N" + std::to_string(depth)}});
+    for (int i = depth - 1; i >= 1; --i) doc = json{{"name", "N" + std::to_string(i)}, {"children", json::array({doc})}};
+    doc = json{{"nodes", json::array({doc})}};
+    for (auto _ : state) benchmark::DoNotOptimize(zv::SceneLoader::fromJson(doc, "deep.json", "deep"));
+    state.SetItemsProcessed(state.iterations() * depth);
+}
+BENCHMARK(BM_EngineLoadDeepScene)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 void BM_EngineProcessStartToFirstFrame(benchmark::State& state) {
     json small = {{"nodes", json::array({{{"name", "Canvas"}, {"children", json::array({

@@ -30,6 +30,7 @@ public:
         d.field("count", &Probe::count);
         d.field("tint", &Probe::tint);
         d.field("rows", &Probe::rows);
+        d.field("picture", &Probe::picture);
         d.state("hits", &Probe::hits);
         d.method("Hit", &Probe::Hit);
         d.method("HitInt", &Probe::HitInt);
@@ -64,6 +65,7 @@ public:
     int count = 3;
     Color tint = Color::rgb(1, 2, 3);
     std::vector<Node*> rows;
+    SpriteRef picture;
     int hits = 0;
     bool traceUpdates = false;
 };
@@ -128,9 +130,32 @@ TEST_F(EngineTest, PathsStartAtRootsOrComponentFields) {
         EXPECT_FALSE(refused(std::string("dump ") + bad)["error"].get<std::string>().empty()) << bad;
 }
 
+// A scene whose nodes form one chain DEPTH levels deep, N1/N2/.../N<DEPTH>, then the roots MORE.
+std::string chainScene(int depth, const std::string& more = "") {
+    std::string s = R"({"nodes": [)";
+    for (int i = 1; i <= depth; ++i) s += R"({"name": "N)" + std::to_string(i) + R"(", "children": [)";
+    for (int i = 1; i <= depth; ++i) s += "]}";
+    return s + more + "]}";
+}
+
 TEST_F(EngineTest, BrokenSceneFilesNameFileNodeAndProblem) {
-    struct Case { const char* json; const char* node; const char* problem; };
+    struct Case { std::string json; std::string node; const char* problem; };
+    std::string chain65 = "N1";
+    for (int i = 2; i <= 65; ++i) chain65 += "/N" + std::to_string(i);
     const Case cases[] = {
+        {"[]", "(scene)", "a scene file is an object with \"nodes\", not a list"},
+        {"42", "(scene)", "a scene file is an object with \"nodes\", not number"},
+        {chainScene(65), chain65, "nodes are nested deeper than 64 levels"},
+        {chainScene(8000), chain65, "nodes are nested deeper than 64 levels"},
+        {R"({"nodes": [ {"name": "A", "comment": )" + std::string(100000, '[') + std::string(100000, ']') + "} ]}", "A",
+         "values are nested deeper than 64 levels"},
+        {R"({"nodes": [ {"name": "A", "children": [ {"name": "B", "image": {"sprite": "/etc/passwd.svg"}} ]} ]})", "A/B",
+         "picture '/etc/passwd.svg' must be a path inside the asset folder"},
+        {R"({"nodes": [ {"name": "A", "image": {"sprite": "art/../../../secret.png"}} ]})", "A",
+         "picture 'art/../../../secret.png' must be a path inside the asset folder"},
+        {R"({"nodes": [ {"name": "A", "audio": [{"clip": "../x.wav"}]} ]})", "A", "audio clip '../x.wav' must be a path inside"},
+        {R"({"nodes": [ {"name": "A", "components": [{"type": "Probe", "fields": {"picture": "/tmp/x.svg"}}]} ]})", "A",
+         "picture '/tmp/x.svg' must be a path inside the asset folder"},
         {R"({"nodes": [ {"name": "A", "children": [ )", "", "syntax error"},
         {R"({"nodes": [ {"name": "A", "children": [ {"name": "B", "sparkle": {}} ]} ]})", "A/B", "unknown node property 'sparkle'"},
         {R"({"nodes": [ {"name": "A", "text": {"text": "x", "shade": 3}} ]})", "A", "unknown text property 'shade'"},
@@ -146,14 +171,23 @@ TEST_F(EngineTest, BrokenSceneFilesNameFileNodeAndProblem) {
         writeScene("broken", c.json);
         try {
             start("broken", "en", 1);
-            ADD_FAILURE() << "loaded: " << c.json;
+            ADD_FAILURE() << "loaded: " << c.json.substr(0, 200);
         } catch (const SceneError& e) {
             std::string m = e.what();
             EXPECT_NE(m.find("broken.json"), std::string::npos) << m;
-            if (c.node[0]) { EXPECT_NE(m.find(std::string(": ") + c.node), std::string::npos) << m; }
+            if (!c.node.empty()) { EXPECT_NE(m.find(": " + c.node), std::string::npos) << m; }
             EXPECT_NE(m.find(c.problem), std::string::npos) << m;
         }
     }
+}
+
+TEST_F(EngineTest, NodesUpToSixtyFourDeepAndPicturesInsideTheAssetsLoad) {
+    // A file name that merely contains two dots is still inside the folder.
+    launchScene(chainScene(64, R"(, {"name": "A", "image": {"sprite": "art/a..b.svg"}})"));
+    std::string deepest = "N1";
+    for (int i = 2; i <= 64; ++i) deepest += "/N" + std::to_string(i);
+    EXPECT_EQ(node(deepest)["name"], "N64");
+    EXPECT_EQ(node("A")["name"], "A");
 }
 
 TEST_F(EngineTest, PressReachesOnlyActiveInteractableUncoveredButtons) {

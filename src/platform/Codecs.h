@@ -54,18 +54,26 @@ struct FieldCodec<Color> {
     static nlohmann::json write(const Color& v) { return nlohmann::json::array({v.r, v.g, v.b, v.a}); }
 };
 
+// A resource path from a scene, refused when it would leave the asset folder.
+inline std::string checkedPath(const nlohmann::json& j, const char* what, const LoadContext& ctx) {
+    std::string path = j.get<std::string>();
+    if (!Resources::staysInsideAssets(path))
+        ctx.fail(std::string(what) + " '" + path + "' must be a path inside the asset folder (not absolute, no '..')");
+    return path;
+}
+
 template <>
 struct FieldCodec<SpriteRef> {
-    static void read(const nlohmann::json& j, SpriteRef& v, const LoadContext&) {
-        v = j.is_null() ? nullptr : Resources::sprite(j.get<std::string>());
+    static void read(const nlohmann::json& j, SpriteRef& v, const LoadContext& ctx) {
+        v = j.is_null() ? nullptr : Resources::sprite(checkedPath(j, "picture", ctx));
     }
     static nlohmann::json write(const SpriteRef& v) { return v ? nlohmann::json(v->name) : nlohmann::json(); }
 };
 
 template <>
 struct FieldCodec<ClipRef> {
-    static void read(const nlohmann::json& j, ClipRef& v, const LoadContext&) {
-        v = j.is_null() ? nullptr : Resources::clip(j.get<std::string>());
+    static void read(const nlohmann::json& j, ClipRef& v, const LoadContext& ctx) {
+        v = j.is_null() ? nullptr : Resources::clip(checkedPath(j, "audio clip", ctx));
     }
     static nlohmann::json write(const ClipRef& v) { return v ? nlohmann::json(v->name) : nlohmann::json(); }
 };

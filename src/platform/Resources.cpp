@@ -46,8 +46,16 @@ double wavDuration(const fs::path& file) {
 }
 }  // namespace
 
+bool staysInsideAssets(const std::string& path) {
+    fs::path p(path);
+    if (p.has_root_path()) return false;
+    for (const fs::path& part : p)
+        if (part == "..") return false;
+    return true;
+}
+
 fs::path find(const std::string& path, std::initializer_list<const char*> extensions) {
-    if (path.empty() || path.find("..") != std::string::npos) return {};
+    if (path.empty() || !staysInsideAssets(path)) return {};
     const fs::path root = Paths::assetsDir();
     fs::path p(path);
     std::error_code ec;

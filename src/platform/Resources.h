@@ -30,6 +30,8 @@ SpriteRef sprite(const std::string& path);
 ClipRef clip(const std::string& path);
 // Resolves PATH as described above, trying EXTENSIONS (with dot) for an extension-less path.
 std::filesystem::path find(const std::string& path, std::initializer_list<const char*> extensions);
+// True when PATH names something under the asset folder: relative, with no ".." component.
+bool staysInsideAssets(const std::string& path);
 // Forgets cached look-ups (tests that swap the asset folder).
 void clearCache();
 

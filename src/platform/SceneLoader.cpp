@@ -87,8 +87,9 @@ struct Builder {
     void resolveBinding(const PendingBinding& p);
 };
 
-// Expands "repeat": N into N copies, replacing "{i}" (0-based) and "{n}" (1-based) in texts.
-json substitute(const json& j, int i) {
+// Replaces "{i}" (0-based) and "{n}" (1-based) in every text of a repeated template. The
+// template's own "repeat" is left out of the copy.
+json substitute(const json& j, int i, bool top = false) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
         for (auto [pat, val] : {std::pair<std::string, int>{"{i}", i}, {"{n}", i + 1}}) {
@@ -103,27 +104,73 @@ json substitute(const json& j, int i) {
     }
     if (j.is_object()) {
         json out = json::object();
-        for (auto it = j.begin(); it != j.end(); ++it) out[it.key()] = substitute(it.value(), i);
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (!(top && it.key() == "repeat")) out[it.key()] = substitute(it.value(), i);
         return out;
     }
     return j;
 }
 
-std::vector<json> expandChildren(const json& children) {
-    std::vector<json> out;
+// Calls F on each node of a children list, a "repeat": N template as N expanded copies. Plain
+// children are passed as they are, never copied, so a deep tree loads in linear time.
+template <class F>
+void forEachChild(const json& children, F&& f) {
     for (const auto& c : children) {
-        auto rep = c.find("repeat");
-        if (rep == c.end()) {
-            out.push_back(c);
+        auto rep = c.is_object() ? c.find("repeat") : c.end();
+        if (!c.is_object() || rep == c.end()) {
+            f(c);
             continue;
         }
-        int n = rep->is_number_integer() ? rep->get<int>() : -1;
-        json tmpl = c;
-        tmpl.erase("repeat");
-        if (n < 0) n = 0;
-        for (int i = 0; i < n; ++i) out.push_back(substitute(tmpl, i));
+        int n = rep->is_number_integer() ? rep->get<int>() : 0;
+        for (int i = 0; i < n; ++i) f(substitute(c, i, true));
     }
-    return out;
+}
+
+// Nodes deeper than this, or values nested deeper than this inside one node, are refused
+// before anything is built: the game's scenes need a dozen levels, and the builder recurses.
+constexpr int kMaxDepth = 64;
+
+// Walks the document without recursion and refuses it when nodes or values nest too deep.
+void checkDepth(const Builder& b, const json& doc) {
+    struct Item {
+        const json* value;
+        bool isNode;
+        int nodeDepth;   // of the node the value belongs to (0 outside every node)
+        int valueDepth;  // nesting inside that node's properties
+        std::string path;
+    };
+    std::vector<Item> todo;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.key() != "nodes" || !it->is_array()) {
+            todo.push_back({&it.value(), false, 0, 1, ""});
+            continue;
+        }
+        for (const auto& r : *it) todo.push_back({&r, r.is_object(), 1, 1, ""});
+    }
+    while (!todo.empty()) {
+        Item item = std::move(todo.back());
+        todo.pop_back();
+        const json& v = *item.value;
+        if (item.isNode) {
+            auto name = v.find("name");
+            std::string own = name != v.end() && name->is_string() ? name->get<std::string>() : "?";
+            std::string path = item.path.empty() ? own : item.path + "/" + own;
+            if (item.nodeDepth > kMaxDepth)
+                b.fail(path, "nodes are nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (it.key() == "children" && it->is_array()) {
+                    for (const auto& c : *it) todo.push_back({&c, c.is_object(), item.nodeDepth + 1, 1, path});
+                } else {
+                    todo.push_back({&it.value(), false, item.nodeDepth, 1, path});
+                }
+            }
+            continue;
+        }
+        if (!v.is_structured()) continue;
+        if (item.valueDepth > kMaxDepth)
+            b.fail(item.path, "values are nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        for (const auto& e : v) todo.push_back({&e, false, item.nodeDepth, item.valueDepth + 1, item.path});
+    }
 }
 
 RectSpec parseRect(const Builder& b, const json& j, const std::string& path) {
@@ -179,7 +226,7 @@ std::unique_ptr<Node> Builder::node(const json& j, const std::string& parentPath
     bind(n->onLeave, j, "onLeave", path);
     if (auto it = j.find("children"); it != j.end()) {
         if (!it->is_array()) fail(path, "children must be a list");
-        for (const auto& c : expandChildren(*it)) n->addChild(node(c, path));
+        forEachChild(*it, [&](const json& c) { n->addChild(node(c, path)); });
     }
     if (auto it = j.find("components"); it != j.end()) {
         if (!it->is_array()) fail(path, "components must be a list");
@@ -216,7 +263,10 @@ void Builder::widgets(Node& n, const json& j, const std::string& path) {
         checkKeys(*it, {"sprite", "color", "fill", "fillMethod", "fillFromEnd", "preserveAspect", "raycast", "radius"},
                   "image", path);
         Image& im = n.addImage();
-        if (auto s = it->find("sprite"); s != it->end() && !s->is_null()) im.sprite = Resources::sprite(s->get<std::string>());
+        if (auto s = it->find("sprite"); s != it->end() && !s->is_null()) {
+            LoadContext ctx{scene, file, path};
+            im.sprite = Resources::sprite(checkedPath(*s, "picture", ctx));
+        }
         im.color = color(*it, "color", im.color, path);
         im.fillAmount = get<float>(*it, "fill", 1.0f, path);
         std::string m = get<std::string>(*it, "fillMethod", "none", path);
@@ -302,7 +352,10 @@ void Builder::widgets(Node& n, const json& j, const std::string& path) {
         for (const auto& a : *it) {
             checkKeys(a, {"clip", "volume", "loop"}, "audio source", path);
             AudioSource& src = n.addAudioSource();
-            if (auto c = a.find("clip"); c != a.end() && !c->is_null()) src.clip = Resources::clip(c->get<std::string>());
+            if (auto c = a.find("clip"); c != a.end() && !c->is_null()) {
+                LoadContext ctx{scene, file, path};
+                src.clip = Resources::clip(checkedPath(*c, "audio clip", ctx));
+            }
             src.loop = get<bool>(a, "loop", false, path);
             float v = get<float>(a, "volume", 1.0f, path);
             if (v != 1.0f) src.setVolume(v);
@@ -413,16 +466,15 @@ std::unique_ptr<Scene> SceneLoader::load(const std::string& file, const std::str
 std::unique_ptr<Scene> SceneLoader::fromJson(const json& doc, const std::string& file, const std::string& sceneName) {
     auto scene = std::make_unique<Scene>(sceneName);
     Builder b{*scene, file, {}, {}, {}, {}};
-    const json* roots = &doc;
-    if (doc.is_object()) {
-        b.checkKeys(doc, {"scene", "nodes", "comment"}, "scene", "");
-        auto it = doc.find("nodes");
-        if (it == doc.end()) b.fail("", "a scene file needs \"nodes\"");
-        roots = &*it;
-    }
+    if (!doc.is_object())
+        b.fail("", std::string("a scene file is an object with \"nodes\", not ") + (doc.is_array() ? "a list" : doc.type_name()));
+    b.checkKeys(doc, {"scene", "nodes", "comment"}, "scene", "");
+    auto roots = doc.find("nodes");
+    if (roots == doc.end()) b.fail("", "a scene file needs \"nodes\"");
     if (!roots->is_array()) b.fail("", "\"nodes\" must be a list");
+    checkDepth(b, doc);
     try {
-        for (const auto& r : expandChildren(*roots)) scene->addRoot(b.node(r, ""));
+        forEachChild(*roots, [&](const json& r) { scene->addRoot(b.node(r, "")); });
         for (auto& t : b.tracks) {
             std::string why;
             std::string full = t.animatorNode->path() + (t.track->path.empty() ? "" : "/" + t.track->path);
