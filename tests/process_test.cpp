@@ -253,25 +253,81 @@ protected:
     fs::path data_ = dataDir_.path(), assets_ = assetsDir_.path();
 };
 
-TEST_F(ProcessTest, BadCommandLinesGetUsageAndExitCodeTwo) {
-    struct Case { std::vector<std::string> args; const char* named; };
+// Each option's value is taken whole or refused with the usage and exit code 2, the first line
+// naming the option; the values at the ends of each range start the game.
+TEST_F(ProcessTest, CommandLineTakesValuesInRangeAndRefusesTheRestWithExitCodeTwo) {
+    struct Case { std::vector<std::string> args; const char* named; };  // named: nullptr when accepted
     const Case cases[] = {
         {{"--bogus"}, "--bogus"},
-        {{"--headless", "--stdio", "--data-dir"}, "--data-dir"},
-        {{"--headless", "--stdio", "--seed", "twelve"}, "--seed"},
-        {{"--headless", "--stdio", "--dt", "0"}, "--dt"},
-        {{"--headless", "--stdio", "--exit-after", "1"}, "--exit-after"},
-        {{"--stdio"}, "--stdio"},
+        {{"--data-dir"}, "--data-dir"},
+        {{"--data-dir", ""}, "--data-dir"},
+        {{"--assets", ""}, "--assets"},
+        {{"--scene", ""}, "--scene"},
+        {{"--seed", "twelve"}, "--seed"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "18446744073709551616"}, "--seed"},
+        {{"--seed", ""}, "--seed"},
+        {{"--seed", " 7"}, "--seed"},
+        {{"--seed", "18446744073709551615"}, nullptr},
+        {{"--seed", "0"}, nullptr},
+        {{"--dt", "0"}, "--dt"},
+        {{"--dt", "1e-300"}, "--dt"},
+        {{"--dt", "1e-9"}, "--dt"},
+        {{"--dt", "0.0009"}, "--dt"},
+        {{"--dt", "0.5"}, "--dt"},
+        {{"--dt", "1"}, "--dt"},
+        {{"--dt", "nan"}, "--dt"},
+        {{"--dt", "0.05s"}, "--dt"},
+        {{"--dt", "0.001"}, nullptr},
+        {{"--dt", "0.1"}, nullptr},
+        {{"--size", "540x960junk"}, "--size"},
+        {{"--size", "540x"}, "--size"},
+        {{"--size", "-540x960"}, "--size"},
+        {{"--size", "89x960"}, "--size"},
+        {{"--size", "90x160"}, nullptr},
+        {{"--lang", "klingon"}, "--lang"},
+        {{"--lang", "t"}, "--lang"},
+        {{"--lang", "tr TR"}, "--lang"},
+        {{"--lang", "fr_FR"}, nullptr},
+        {{"--lang", "en_GB.UTF-8"}, nullptr},
+        {{"--exit-after", "1"}, "--exit-after"},
     };
+    // The player's own data folder, were a refused --data-dir to fall back on it.
+    fs::path home = makeTempDir("zv-proc-home");
+    auto env = environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                           {{"SDL_AUDIODRIVER", "dummy"}, {"HOME", home.string()}, {"XDG_DATA_HOME", (home / "xdg").string()}});
     for (const Case& c : cases) {
-        Child child(ZV_BINARY, c.args, headlessEnv());
+        std::string what;
+        for (auto& a : c.args) what += "'" + a + "' ";
+        SCOPED_TRACE(what);
+        // The folders come first, so that a refused --data-dir or --assets is what is refused.
+        std::vector<std::string> args = {"--headless", "--stdio", "--assets", assets_.string()};
+        if (c.args[0] != "--data-dir") args.insert(args.end(), {"--data-dir", data_.string()});
+        if (c.args[0] == "--assets") args.erase(args.begin() + 2, args.begin() + 4);
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Child child(ZV_BINARY, args, env);
+        child.send("scene\nquit\n");
         auto r = child.finish();
-        std::string what = c.args.back();
-        EXPECT_EQ(r.exitCode, 2) << what;
-        EXPECT_NE(r.err.find("usage: zentrovan"), std::string::npos) << what << ": " << r.err;
+        ASSERT_FALSE(r.timedOut);
+        if (!c.named) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(lines(r.out).size(), 2u) << r.out;
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find("usage: zentrovan"), std::string::npos) << r.err;
         EXPECT_NE(lines(r.err).at(0).find(c.named), std::string::npos) << "first line names the option: " << r.err;
-        EXPECT_EQ(r.out, "") << what;
+        EXPECT_EQ(r.out, "");
     }
+    // --stdio without --headless is refused on its own.
+    Child bare(ZV_BINARY, {"--stdio"}, env);
+    auto r = bare.finish();
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(lines(r.err).at(0).find("--stdio"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(home / "xdg")) << "nothing was written into the player's own folder";
+    EXPECT_FALSE(fs::exists(home / ".local")) << "nothing was written into the player's own folder";
+    std::error_code ec;
+    fs::remove_all(home, ec);
 }
 
 TEST_F(ProcessTest, WindowWithoutDisplaySaysSoInOneLinePointingToHeadless) {

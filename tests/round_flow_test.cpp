@@ -233,6 +233,19 @@ TEST_F(RoundTest, EveryOutcomeCreditsTheProfileOnce) {
     }
 }
 
+// The command line accepts frame times up to a tenth of a second (the window's own limit); at
+// that length every timed step of a run still lands and fifteen right answers win.
+TEST_F(RoundTest, RightAnswersWinTheTopPrizeAtTheLongestFrameTime) {
+    play("en", 0.1, 5);
+    winUpTo(15);
+    ASSERT_FALSE(HasFatalFailure());
+    untilAnswers();
+    ASSERT_TRUE(press(control(correct())));
+    until([&] { return ui().millionWinPanel->activeSelf(); }, 20, "the top prize panel");
+    wait(5.5);
+    EXPECT_EQ(pref("point"), 1000000);
+}
+
 TEST_F(RoundTest, WalkAwayTurnsProgressIntoADiamond) {
     play("tr", 0.05, 3);
     setPref(profile::kDiamondProgress, 999500);

@@ -2,11 +2,14 @@
 // command per line (see the README).
 #include <SDL.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "app/GameRegistry.h"
 #include "platform/App.h"
@@ -23,70 +26,106 @@ const char* kUsage =
     "  --headless      run without a window (needs --stdio to be driven)\n"
     "  --stdio         read one driver command per line on stdin, answer JSON on stdout\n"
     "  --data-dir DIR  where the profile, log and question marks live\n"
+    "                  (default: $XDG_DATA_HOME/zentrovan, else ~/.local/share/zentrovan)\n"
     "  --assets DIR    the packaged asset folder (default: assets beside the binary)\n"
-    "  --lang CODE     the device language, such as tr or en (default: from the locale)\n"
-    "  --seed N        fixed random seed\n"
-    "  --dt SECONDS    headless frame time (default 1/60)\n"
+    "  --lang CODE     the device language: a two-letter code, optionally with a region or\n"
+    "                  encoding (tr, en, fr_FR, de-DE, en_GB.UTF-8); tr plays in Turkish, any\n"
+    "                  other in English (default: from the locale)\n"
+    "  --seed N        fixed random seed, a whole number from 0 to 18446744073709551615\n"
+    "  --dt SECONDS    headless frame time, from 0.001 to 0.1 (default 1/60)\n"
     "  --scene NAME    start in that scene instead of the bootstrap scene\n"
-    "  --size WxH      window or screenshot size in pixels (default 540x960)\n"
-    "  --exit-after SECONDS  close the window after that much real time\n"
-    "  --screenshot FILE.png  save the window's last frame on closing\n";
+    "  --size WxH      window or screenshot size in pixels, from 90x160 to 8192x8192\n"
+    "                  (default 540x960)\n"
+    "  --exit-after SECONDS  close the window after that much real time (up to 86400)\n"
+    "  --screenshot FILE.png  save the window's last frame on closing\n"
+    "  --help          show this and exit\n";
 
 int usage(const std::string& problem) {
     std::fprintf(stderr, "zentrovan: %s\n%s", problem.c_str(), kUsage);
     return 2;
 }
 
+// Strict number parsing: the whole text, nothing before or after, no sign on a whole number.
+bool parseWhole(std::string_view text, unsigned long long& out) {
+    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+bool parseInt(std::string_view text, int& out) {
+    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && text[0] != '-' && r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+bool parseSeconds(std::string_view text, double lo, double hi, double& out) {
+    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size() && out >= lo && out <= hi;
+}
+
+// WIDTHxHEIGHT, each in its range.
+bool parseSize(std::string_view text, int& w, int& h) {
+    auto x = text.find('x');
+    return x != std::string_view::npos && parseInt(text.substr(0, x), w) && parseInt(text.substr(x + 1), h) &&
+           w >= 90 && h >= 160 && w <= 8192 && h <= 8192;
+}
+
+// A language code as a locale names it: two letters, then optionally a region ("_TR", "-GB"),
+// an encoding (".UTF-8") or a modifier ("@euro").
+bool isLanguageCode(std::string_view code) {
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (code.size() < 2 || !letter(code[0]) || !letter(code[1])) return false;
+    std::string_view rest = code.substr(2);
+    if (rest.empty()) return true;
+    if (std::string_view("_-.@").find(rest[0]) == std::string_view::npos || rest.size() < 2) return false;
+    for (char c : rest)
+        if (!letter(c) && !(c >= '0' && c <= '9') && std::string_view("_-.@").find(c) == std::string_view::npos)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    static const std::set<std::string> kTakesValue{"--data-dir", "--assets",     "--lang",       "--scene", "--seed",
+                                                   "--dt",       "--size",       "--exit-after", "--screenshot"};
     zv::AppOptions o;
     bool stdio = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) return nullptr;
-            (void)name;
-            return argv[++i];
-        };
+        // The next argument as this option's value; an empty one counts as missing, since an
+        // empty folder or scene name would silently mean the default.
         const char* v = nullptr;
+        auto value = [&] {
+            if (i + 1 >= argc || !*argv[i + 1]) return false;
+            v = argv[++i];
+            return true;
+        };
         if (a == "--headless") o.headless = true;
         else if (a == "--stdio") stdio = true;
         else if (a == "--help" || a == "-h") { std::fputs(kUsage, stdout); return 0; }
-        else if (a == "--data-dir") { if (!(v = value("--data-dir"))) return usage(a + " needs a value"); o.dataDir = v; }
-        else if (a == "--assets") { if (!(v = value("--assets"))) return usage(a + " needs a value"); o.assetsDir = v; }
-        else if (a == "--lang") { if (!(v = value("--lang"))) return usage(a + " needs a value"); o.lang = v; }
-        else if (a == "--scene") { if (!(v = value("--scene"))) return usage(a + " needs a value"); o.scene = v; }
-        else if (a == "--seed") {
-            if (!(v = value("--seed"))) return usage(a + " needs a value");
-            char* end = nullptr;
-            unsigned long long s = std::strtoull(v, &end, 10);
-            if (!end || *end) return usage("--seed takes a whole number");
+        else if (!kTakesValue.count(a)) return usage("unknown option '" + a + "'");
+        else if (!value()) return usage(a + " needs a value");
+        else if (a == "--data-dir") o.dataDir = v;
+        else if (a == "--assets") o.assetsDir = v;
+        else if (a == "--scene") o.scene = v;
+        else if (a == "--screenshot") o.screenshot = v;
+        else if (a == "--lang") {
+            if (!isLanguageCode(v)) return usage("--lang takes a language code such as tr, en or fr_FR, not '" + std::string(v) + "'");
+            o.lang = v;
+        } else if (a == "--seed") {
+            unsigned long long s = 0;
+            if (!parseWhole(v, s)) return usage("--seed takes a whole number from 0 to 18446744073709551615");
             o.seed = s;
         } else if (a == "--dt") {
-            if (!(v = value("--dt"))) return usage(a + " needs a value");
-            char* end = nullptr;
-            double dt = std::strtod(v, &end);
-            if (!end || *end || !(dt > 0 && dt <= 1)) return usage("--dt takes seconds between 0 and 1");
+            // Longer frames than the window ever takes (it clamps to 0.1 s) skip timed steps of
+            // a run; much shorter ones only make every wait cost millions of frames.
+            double dt = 0;
+            if (!parseSeconds(v, 0.001, 0.1, dt)) return usage("--dt takes seconds from 0.001 to 0.1");
             o.dt = dt;
         } else if (a == "--size") {
-            if (!(v = value("--size"))) return usage(a + " needs a value");
-            int w = 0, h = 0;
-            if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 90 || h < 160 || w > 8192 || h > 8192)
-                return usage("--size takes WIDTHxHEIGHT, such as 540x960");
-            o.width = w;
-            o.height = h;
+            if (!parseSize(v, o.width, o.height))
+                return usage("--size takes WIDTHxHEIGHT from 90x160 to 8192x8192, such as 540x960");
         } else if (a == "--exit-after") {
-            if (!(v = value("--exit-after"))) return usage(a + " needs a value");
-            char* end = nullptr;
-            double t = std::strtod(v, &end);
-            if (!end || *end || !(t > 0 && t <= 86400)) return usage("--exit-after takes a number of seconds");
+            double t = 0;
+            if (!parseSeconds(v, 0, 86400, t) || !(t > 0)) return usage("--exit-after takes a number of seconds up to 86400");
             o.exitAfter = t;
-        } else if (a == "--screenshot") {
-            if (!(v = value("--screenshot"))) return usage(a + " needs a value");
-            o.screenshot = v;
-        } else {
-            return usage("unknown option '" + a + "'");
         }
     }
     if (stdio && !o.headless) return usage("--stdio goes with --headless");
