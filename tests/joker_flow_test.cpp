@@ -58,6 +58,24 @@ protected:
     int correct() { return game().question.CorrectAnswer(); }
 };
 
+// The money tree's lifeline icons are 1 to 3; a call naming any other number (from a scene or
+// the driver, down to the smallest int) changes no icon.
+TEST_F(JokerTest, LifelineIconCallsOutsideOneToThreeChangeNothing) {
+    play();
+    untilAnswers();
+    auto scales = [&] {
+        std::vector<float> out;
+        for (size_t k = 0; k < 3; ++k) out.push_back(ui().moneyTreePanel->child(k)->scale);
+        return out;
+    };
+    const std::vector<float> before = scales();
+    for (const char* method : {"HighlightLifeline", "UnhighlightLifeline", "SetUnavaliableLifeline"})
+        for (const char* n : {"-2147483648", "-1", "0", "4", "2147483647"})
+            cmd(std::string("call UIManager.") + method + " " + n);
+    wait(1);
+    EXPECT_EQ(scales(), before);
+}
+
 TEST_F(JokerTest, NewPlayerOwnsOnlyTheAudienceJoker) {
     play({2});
     frames(1);

@@ -14,6 +14,13 @@ namespace {
 constexpr const char* kJokerKeys[8] = {profile::kJoker5050,   profile::kJokerPhone,        profile::kJokerAudience,
                                        profile::kJokerX2,     profile::kJokerChange,       profile::kJokerQuestionMark,
                                        profile::kJokerExpert, profile::kJokerEye};
+
+// The money tree's lifeline icon N (1 to 3), or nothing. N comes from a scene binding or a
+// driver call and may be any int, so it is checked before any arithmetic.
+Node* lifelineIcon(Node* moneyTreePanel, int n) {
+    if (n < 1 || n > 3 || !moneyTreePanel) return nullptr;
+    return moneyTreePanel->child(static_cast<size_t>(n - 1));
+}
 }  // namespace
 
 void UIManager::describeJokers(Describe<UIManager>& d) {
@@ -52,8 +59,8 @@ void UIManager::set_jokers() {
 // The pulses step the scale by 0.1 every 0.05 s and then settle exactly on their end value,
 // so the icon ends the same whatever the frame rate.
 Task UIManager::HighlightLifeline(int n) {
-    Node* icon = moneyTreePanel ? moneyTreePanel->child(static_cast<size_t>(n - 1)) : nullptr;
-    if (!icon || n < 1 || n > 3) co_return;
+    Node* icon = lifelineIcon(moneyTreePanel, n);
+    if (!icon) co_return;
     size_t entry = static_cast<size_t>(3 * (n - 1));
     if (icon->image() && entry < moneyTreeSprites.size()) icon->image()->sprite = moneyTreeSprites[entry];
     float s = 1;
@@ -70,8 +77,8 @@ Task UIManager::HighlightLifeline(int n) {
 // Kept on purpose: the fade-out's alpha is s * 200, not the pulse-in's s * 255 / 1.35, so the
 // icon dims below full alpha while it shrinks and is only made opaque again at the end.
 Task UIManager::UnhighlightLifeline(int n) {
-    Node* icon = moneyTreePanel ? moneyTreePanel->child(static_cast<size_t>(n - 1)) : nullptr;
-    if (!icon || n < 1 || n > 3) co_return;
+    Node* icon = lifelineIcon(moneyTreePanel, n);
+    if (!icon) co_return;
     float s = 1.35f;
     while (s > 1) {
         s -= 0.1f;
@@ -88,8 +95,8 @@ Task UIManager::UnhighlightLifeline(int n) {
 }
 
 void UIManager::SetUnavaliableLifeline(int n) {
-    Node* icon = moneyTreePanel ? moneyTreePanel->child(static_cast<size_t>(n - 1)) : nullptr;
-    if (!icon || n < 1 || n > 3) return;
+    Node* icon = lifelineIcon(moneyTreePanel, n);
+    if (!icon) return;
     size_t entry = static_cast<size_t>(3 * n - 1);
     if (icon->image() && entry < moneyTreeSprites.size()) icon->image()->sprite = moneyTreeSprites[entry];
     icon->scale = 1;
