@@ -293,7 +293,7 @@ TEST_F(ProcessTest, CommandLineTakesValuesInRangeAndRefusesTheRestWithExitCodeTw
         {{"--exit-after", "1"}, "--exit-after"},
     };
     // The player's own data folder, were a refused --data-dir to fall back on it.
-    fs::path home = makeTempDir("zv-proc-home");
+    TempDir home("zv-proc-home");
     auto env = environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
                            {{"SDL_AUDIODRIVER", "dummy"}, {"HOME", home.string()}, {"XDG_DATA_HOME", (home / "xdg").string()}});
     for (const Case& c : cases) {
@@ -326,8 +326,6 @@ TEST_F(ProcessTest, CommandLineTakesValuesInRangeAndRefusesTheRestWithExitCodeTw
     EXPECT_NE(lines(r.err).at(0).find("--stdio"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(home / "xdg")) << "nothing was written into the player's own folder";
     EXPECT_FALSE(fs::exists(home / ".local")) << "nothing was written into the player's own folder";
-    std::error_code ec;
-    fs::remove_all(home, ec);
 }
 
 TEST_F(ProcessTest, WindowWithoutDisplaySaysSoInOneLinePointingToHeadless) {
