@@ -584,26 +584,3 @@ TEST_F(RoundTest, FromLaunchThroughARunAndBackToTheMenu) {
 
 }  // namespace
 }  // namespace zv::test
-
-namespace zv::test {
-namespace {
-
-// A game scene whose lozenge panel lacks the lozenges is named once in the log and the screen
-// stays still instead of failing frame after frame.
-TEST_F(RoundTest, AGameSceneOfTheWrongShapeIsReportedOnce) {
-    launchScene(R"({"nodes": [
-      { "name": "GameManager", "audio": [ {}, {}, {} ],
-        "components": [ { "type": "GameProcess", "fields": { "UIman": "UIManager" } } ] },
-      { "name": "UIManager", "components": [ { "type": "UIManager",
-          "fields": { "GameProc": "GameManager", "lozengePanel": "Panel" } } ] },
-      { "name": "Panel", "children": [ { "name": "Only" } ] } ]})");
-    cmd("log");
-    frames(30);
-    auto lines = cmd("log")["lines"];
-    ASSERT_EQ(lines.size(), 1u) << lines.dump();
-    EXPECT_NE(lines[0].get<std::string>().find("lozengePanel child 3 is not an answer lozenge"), std::string::npos);
-    EXPECT_EQ(fields("GameProcess")["currentQuestionNumber"], 0);
-}
-
-}  // namespace
-}  // namespace zv::test

@@ -27,9 +27,8 @@ constexpr size_t kSlotAudience = 0, kSlotPhone = 1, kSlot5050 = 2, kSlotX2 = 3, 
 }  // namespace
 using namespace screen;
 
-void UIManager::jokerUsedLook(int upperBarChild, size_t entry) {
-    Node* b = lozengoUp ? lozengoUp->child(static_cast<size_t>(upperBarChild)) : nullptr;
-    if (!b) return;
+void UIManager::jokerUsedLook(int jokerIndex, size_t entry) {
+    Node* b = view().upperBar.jokers[static_cast<size_t>(jokerIndex)];
     if (b->image() && entry < moneyTreeSprites.size()) b->image()->sprite = moneyTreeSprites[entry];
     if (b->button()) b->button()->interactable = false;
 }
@@ -48,7 +47,7 @@ void UIManager::Lifeline5050() {
     wrongansw1 = removed[0];
     wrongansw2 = removed[1];
     GameProc->PlayLifeline5050Sound();
-    jokerUsedLook(3, 2);
+    jokerUsedLook(0, 2);
 }
 
 void UIManager::startPanelJoker(Node* panel, Task body, std::function<void()> cleanUp) {
@@ -73,26 +72,18 @@ void UIManager::LifelineAudiense() {
     jokerUsedLook(2, 5);
 }
 
-// The poll's labels (children 3 to 6) and bars (children 7 to 10) of the audience panel.
-static Node* pollLabel(Node* panel, int k) { return panel ? panel->child(static_cast<size_t>(3 + k)) : nullptr; }
-static Image* pollBar(Node* panel, int k) {
-    Node* n = panel ? panel->child(static_cast<size_t>(7 + k)) : nullptr;
-    return n ? n->image() : nullptr;
-}
-
 // Closed early (possible from the second poll of a run on), the poll ends at its next step.
 Task UIManager::LifelineAudienceAnimaton(std::array<int, 4> result) {
     co_await seconds(3);
-    for (int k = 0; k < 4; ++k)
-        if (Image* b = pollBar(audiencePanel, k)) b->fillAmount = 0;
+    for (Image* b : view().audience.bar) b->fillAmount = 0;
     // Steps are 0.04 s apart counted from the first one, so frames that end a wait late do not
     // stretch the climb (at 60 frames a second each wait alone would last three frames).
     const double begin = Time::time();
     for (int p = 0; p <= 100; ++p) {
         for (int k = 0; k < 4; ++k) {
             if (result[static_cast<size_t>(k)] < p) continue;
-            if (Node* t = pollLabel(audiencePanel, k); t && t->text()) t->text()->setText(std::to_string(p) + "%");
-            if (Image* b = pollBar(audiencePanel, k)) b->fillAmount = static_cast<float>(p) / 100.0f;
+            view().audience.percent[static_cast<size_t>(k)]->setText(std::to_string(p) + "%");
+            view().audience.bar[static_cast<size_t>(k)]->fillAmount = static_cast<float>(p) / 100.0f;
         }
         co_await seconds(begin + (p + 1) * 0.04 - Time::time());
     }
@@ -102,10 +93,8 @@ Task UIManager::LifelineAudienceAnimaton(std::array<int, 4> result) {
 
 void UIManager::endAudiencePoll() {
     canCloseAudiencePanel = true;
-    for (int k = 0; k < 4; ++k) {
-        if (Node* t = pollLabel(audiencePanel, k); t && t->text()) t->text()->setText("0%");
-        if (Image* b = pollBar(audiencePanel, k)) b->fillAmount = 0;
-    }
+    for (Text* t : view().audience.percent) t->setText("0%");
+    for (Image* b : view().audience.bar) b->fillAmount = 0;
     AudiencePanelClose();
     if (GameProc) GameProc->UnPauseMusic();
 }
@@ -144,7 +133,7 @@ void UIManager::Lifelinex2() {
     x2JokerUsing = true;
     GameProc->isLifeLinex2JustUsedd = true;
     GameProc->PlayLifeline5050Sound();
-    jokerUsedLook(8, 10);
+    jokerUsedLook(3, 10);
 }
 
 void UIManager::LifelineChange() {
@@ -164,7 +153,7 @@ void UIManager::LifelineChange() {
     GameProc->LoadQuestion();
     GameProc->PlayLifeline5050Sound();
     GameProc->isLifeLinex2JustUsedd = false;
-    jokerUsedLook(10, 18);
+    jokerUsedLook(4, 18);
 }
 
 void UIManager::LifelineQuestionMark() {
@@ -190,14 +179,14 @@ void UIManager::activate_joker_used() {
             if (chosen->tag() == tag && chosen->image() && entry < moneyTreeSprites.size())
                 chosen->image()->sprite = moneyTreeSprites[entry];
     }
-    jokerUsedLook(11, 14);
+    jokerUsedLook(5, 14);
 }
 
 void UIManager::LifelineGoz() {
     if (!jokerAllowed()) return;
     joker_using = true;
     jokers_usar[kSlotEye] = 0;
-    jokerUsedLook(13, 16);
+    jokerUsedLook(7, 16);
     start(PegasusEye(5));
 }
 

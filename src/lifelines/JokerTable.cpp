@@ -17,9 +17,9 @@ constexpr const char* kJokerKeys[8] = {profile::kJoker5050,   profile::kJokerPho
 
 // The money tree's lifeline icon N (1 to 3), or nothing. N comes from a scene binding or a
 // driver call and may be any int, so it is checked before any arithmetic.
-Node* lifelineIcon(Node* moneyTreePanel, int n) {
-    if (n < 1 || n > 3 || !moneyTreePanel) return nullptr;
-    return moneyTreePanel->child(static_cast<size_t>(n - 1));
+Node* lifelineIcon(const MoneyTreeView& tree, int n) {
+    if (n < 1 || n > 3) return nullptr;
+    return tree.icons[static_cast<size_t>(n - 1)];
 }
 }  // namespace
 
@@ -59,7 +59,7 @@ void UIManager::set_jokers() {
 // The pulses step the scale by 0.1 every 0.05 s and then settle exactly on their end value,
 // so the icon ends the same whatever the frame rate.
 Task UIManager::HighlightLifeline(int n) {
-    Node* icon = lifelineIcon(moneyTreePanel, n);
+    Node* icon = lifelineIcon(view().moneyTree, n);
     if (!icon) co_return;
     size_t entry = static_cast<size_t>(3 * (n - 1));
     if (icon->image() && entry < moneyTreeSprites.size()) icon->image()->sprite = moneyTreeSprites[entry];
@@ -77,7 +77,7 @@ Task UIManager::HighlightLifeline(int n) {
 // Kept on purpose: the fade-out's alpha is s * 200, not the pulse-in's s * 255 / 1.35, so the
 // icon dims below full alpha while it shrinks and is only made opaque again at the end.
 Task UIManager::UnhighlightLifeline(int n) {
-    Node* icon = lifelineIcon(moneyTreePanel, n);
+    Node* icon = lifelineIcon(view().moneyTree, n);
     if (!icon) co_return;
     float s = 1.35f;
     while (s > 1) {
@@ -95,7 +95,7 @@ Task UIManager::UnhighlightLifeline(int n) {
 }
 
 void UIManager::SetUnavaliableLifeline(int n) {
-    Node* icon = lifelineIcon(moneyTreePanel, n);
+    Node* icon = lifelineIcon(view().moneyTree, n);
     if (!icon) return;
     size_t entry = static_cast<size_t>(3 * n - 1);
     if (icon->image() && entry < moneyTreeSprites.size()) icon->image()->sprite = moneyTreeSprites[entry];

@@ -34,9 +34,9 @@ struct CallScript {
         Image* UIManager::*picture;
         void (UIManager::*close)();
     };
-    // The joker's upper-bar button, and the sprite entry of its used look.
+    // The joker (by joker index), and the sprite entry of its used look.
     struct UsedLook {
-        int child;
+        int joker;
         size_t entry;
     };
 
@@ -83,7 +83,7 @@ const CallScript kPhone{
 const CallScript kExpert{
     .screen = {&UIManager::expertPanel, &UIManager::expertDialogText, &UIManager::PhoneImags2,
                &UIManager::LifelineExpertClose},
-    .usedLook = {12, 12},
+    .usedLook = {6, 12},
     .pictures = "Experts/",
     .people = {{{"Doktor Çiğdem", "Doctor Lily"}, {"Profesör Aksu", "Professor Paul"}, {"Kimyager Buse", "Chemist Ruby"},
                 {"Mühendis Ali", "Engineer Benjamin"}, {"Bilirkişi Ebru", "Expert Abigail"},
@@ -172,7 +172,7 @@ void LifelineCall::ApplyLifeline(int answer) {
     auto self = shared_from_this();
     ui_->startPanelJoker(ui_->*script_.screen.panel, keepAlive(self, LifelinePhoneAnimation(letterOf(answer))),
                          [self] { self->giveMusicBack(); });
-    ui_->jokerUsedLook(script_.usedLook.child, script_.usedLook.entry);
+    ui_->jokerUsedLook(script_.usedLook.joker, script_.usedLook.entry);
 }
 
 void LifelineCall::giveMusicBack() {

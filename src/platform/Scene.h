@@ -20,6 +20,8 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     const std::string& name() const { return name_; }
+    // The file the scene was loaded from, for messages about its content.
+    const std::string& file() const { return file_; }
     const std::vector<std::unique_ptr<Node>>& roots() const { return roots_; }
     Node& addRoot(std::unique_ptr<Node> node);
 
@@ -67,6 +69,7 @@ private:
         for (auto& c : n.children()) visit(*c, f);
     }
     std::string name_;
+    std::string file_;
     TaskScheduler tasks_;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<Node>> roots_;

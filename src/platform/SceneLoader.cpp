@@ -465,6 +465,7 @@ std::unique_ptr<Scene> SceneLoader::load(const std::string& file, const std::str
 
 std::unique_ptr<Scene> SceneLoader::fromJson(const json& doc, const std::string& file, const std::string& sceneName) {
     auto scene = std::make_unique<Scene>(sceneName);
+    scene->file_ = file;
     Builder b{*scene, file, {}, {}, {}, {}};
     if (!doc.is_object())
         b.fail("", std::string("a scene file is an object with \"nodes\", not ") + (doc.is_array() ? "a list" : doc.type_name()));

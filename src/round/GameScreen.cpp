@@ -83,26 +83,27 @@ void UIManager::describe(Describe<UIManager>& d) {
 
 UIManager::UIManager() = default;
 
-UIManager::Lozenge UIManager::lozenge(int k) const {
-    Node* n = lozengePanel->child(static_cast<size_t>(k + 2));
-    return {*n, *n->child(0), *n->child(1), *n->child(2)};
-}
-
 void UIManager::setLook(int k, LozengeLook look) {
     size_t entry = static_cast<size_t>(look) + (leftHand(k) ? 0 : 4);
     Node& n = lozenge(k).node;
     if (n.image() && entry < lozengeSprites.size()) n.image()->sprite = lozengeSprites[entry];
 }
 
+void UIManager::Awake() {
+    views_ = std::make_unique<Views>(Views{
+        LozengePanelView::bind(PanelBinder(*this, "lozengePanel", lozengePanel)),
+        CurrentPrizeView::bind(PanelBinder(*this, "currentPrizePanel", currentPrizePanel)),
+        MoneyTreeView::bind(PanelBinder(*this, "moneyTreePanel", moneyTreePanel)),
+        MillionWinView::bind(PanelBinder(*this, "millionWinPanel", millionWinPanel)),
+        UpperBarView::bind(PanelBinder(*this, "lozengoUp", lozengoUp)),
+        AudienceView::bind(PanelBinder(*this, "audiencePanel", audiencePanel)),
+        TimeEndView::bind(PanelBinder(*this, "timeEndPanel", timeEndPanel)),
+        PurchaseNoticeView::bind(PanelBinder(*this, "panel_nomoney", panel_nomoney)),
+        PurchaseNoticeView::bind(PanelBinder(*this, "panel_nomoney_eng", panel_nomoney_eng)),
+    });
+}
+
 void UIManager::Start() {
-    // The code addresses the lozenges and rows by position: a scene of another shape is a
-    // scene fault, named here once rather than failing somewhere in the middle of a run.
-    for (int k = 1; k <= 4; ++k) {
-        Node* l = lozengePanel ? lozengePanel->child(static_cast<size_t>(k + 2)) : nullptr;
-        if (!l || l->childCount() < 3) throw SceneError("UIManager: lozengePanel child " + std::to_string(k + 2) + " is not an answer lozenge with letter, text and control");
-    }
-    if (!lozengePanel->child(2) || !lozengePanel->child(2)->child(0))
-        throw SceneError("UIManager: lozengePanel child 2 has no question text at child 0");
     timer_p_on = false;
     if (shell::english()) {
         langwhich = 1;
@@ -110,7 +111,7 @@ void UIManager::Start() {
     } else {
         langwhich = 0;
     }
-    if (lozengoUp) applyProfilePictures(*lozengoUp, 15, 16, 17);
+    applyProfilePictures(view().upperBar.pictures);
     set_money_taken = true;
     ausources.clear();
     if (GameProc)
@@ -122,24 +123,22 @@ void UIManager::Start() {
     ready_ = true;
 }
 
-void UIManager::applyProfilePictures(Node& panel, int backChild, int avatarChild, int frameChild) {
-    auto put = [&](int child, const std::vector<SpriteRef>& list, int index) {
-        Node* n = panel.child(static_cast<size_t>(child));
-        if (!n || !n->image()) return;
+void UIManager::applyProfilePictures(const ProfilePictures& pictures) {
+    auto put = [&](Node& n, const std::vector<SpriteRef>& list, int index) {
         if (index < 0 || static_cast<size_t>(index) >= list.size()) {
-            Log::error("no picture " + std::to_string(index) + " for " + n->path());
+            Log::error("no picture " + std::to_string(index) + " for " + n.path());
             return;
         }
-        n->image()->sprite = list[static_cast<size_t>(index)];
+        n.image()->sprite = list[static_cast<size_t>(index)];
     };
     int avatar = Prefs().getInt(profile::kAvatar), frame = Prefs().getInt(profile::kFrame);
-    put(avatarChild, genderSprites, avatar);
-    put(frameChild, frameSprites, frame);
-    put(backChild, frameBackSprites, frame);
+    put(pictures.avatar, genderSprites, avatar);
+    put(pictures.frame, frameSprites, frame);
+    put(pictures.frameBack, frameBackSprites, frame);
 }
 
 void UIManager::Update() {
-    if (!ready_) return;  // the scene's shape was refused at start (logged there)
+    if (!ready_) return;  // Start failed (logged there)
     const float dt = Time::deltaTime();
     if (!x) {
         y -= dt;
@@ -196,7 +195,7 @@ void UIManager::time_ended() {
 }
 
 void UIManager::ShowQuestion(const std::string& questionText, const std::array<std::string, 4>& answers) {
-    setText(lozengePanel->child(2)->child(0), questionText);
+    setText(view().question.questionText, questionText);
     lozengePanel->SetActive(true);
     if (lozengoUp) lozengoUp->SetActive(true);
     const std::string culture = shell::culture(langwhich);

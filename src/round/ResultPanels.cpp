@@ -73,7 +73,7 @@ void UIManager::CloseLozengePanel() {
     allAnswersAreDisplayed = false;
     lozengePanel->SetActive(false);
     show(lozengoUp, false);
-    show(lozengePanel->child(2)->child(0));
+    show(view().question.questionText);
     for (int k = 1; k <= 4; ++k) {
         setLook(k, LozengeLook::Normal);
         Lozenge l = lozenge(k);
@@ -99,44 +99,39 @@ std::string UIManager::composeTitle() {
 }
 
 Task UIManager::ShowCurrentPrizePanel(std::string profit, bool isGameOver) {
-    Node* p = currentPrizePanel;
-    setText(child(p, 2), profit);
+    const CurrentPrizeView& p = view().currentPrize;
+    setText(p.prize, profit);
     if (GameProc && GameProc->state == State::MILLION_WON) {
         show(millionWinPanel);
         profile::creditTopPrize();
         nick = Prefs().getString(profile::kNick);
-        setText(child(millionWinPanel, 2), nick);
-        if (millionWinPanel) applyProfilePictures(*millionWinPanel, 8, 9, 10);
+        setText(view().millionWin.nick, nick);
+        applyProfilePictures(view().millionWin.pictures);
         quorvatwon = true;
         co_await seconds(5);
         GameProc->state = State::GAME_IS_NOT_STARTED;
         co_return;
     }
     if (isGameOver) {
-        Node* report = child(p, 20);
-        show(report);
-        setText(child(report, 3), shell::tr_en(langwhich, "Hata Bildir!", "Report Error!"));
+        show(p.report);
+        setText(p.reportLabel, shell::tr_en(langwhich, "Hata Bildir!", "Report Error!"));
         const int n = GameProc ? GameProc->currentQuestionNumber : 1;
-        if (set_money_taken) {
-            for (size_t c : {3, 0, 7, 12, 16, 17, 18, 19}) show(child(p, c));
-        } else {
-            for (size_t c : {3, 0, 7, 16, 17, 18, 12, 19}) show(child(p, c));
-        }
-        if (p) applyProfilePictures(*p, 16, 17, 18);
-        setText(child(p, 3), composeTitle());
+        for (Node* part : p.resultParts()) show(part);
+        applyProfilePictures(p.pictures);
+        setText(p.title, composeTitle());
         if (set_money_taken) {
             int amount = n <= 5 ? 0 : n <= 10 ? 1000 : 32000;
             const char* text = n <= 5    ? shell::tr_en(langwhich, "ÖDÜL $0", "REWARD $0")
                                : n <= 10 ? shell::tr_en(langwhich, "ÖDÜL $1.000", "REWARD $1.000")
                                          : shell::tr_en(langwhich, "ÖDÜL $32.000", "REWARD $32.000");
-            setText(child(p, 7), text);
-            setColour(child(p, 7), amount == 0 ? kRed : kGreen);
-            show(child(p, 11), amount != 0);
+            setText(p.reward, text);
+            setColour(p.reward, amount == 0 ? kRed : kGreen);
+            show(p.doubleAfterLoss, amount != 0);
             if (amount) profile::creditMoney(amount);
         } else {
-            setColour(child(p, 7), n == 1 ? kRed : kGreen);
-            show(child(p, 13), n >= 2);
-            setText(child(p, 7), std::string(shell::tr_en(langwhich, "ÖDÜL: $", "REWARD: $")) + profit);
+            setColour(p.reward, n == 1 ? kRed : kGreen);
+            show(p.doubleAfterWalkAway, n >= 2);
+            setText(p.reward, std::string(shell::tr_en(langwhich, "ÖDÜL: $", "REWARD: $")) + profit);
             int amount = 0;
             try {
                 amount = std::stoi(profit);
@@ -145,7 +140,7 @@ Task UIManager::ShowCurrentPrizePanel(std::string profit, bool isGameOver) {
             }
             profile::creditMoney(amount);
         }
-        show(p);
+        show(currentPrizePanel);
         co_await seconds(3);
         if (Prefs().getInt(profile::kAskReview) == 0) {
             Prefs().setInt(profile::kAskReview, profile::kDone);
@@ -154,7 +149,7 @@ Task UIManager::ShowCurrentPrizePanel(std::string profit, bool isGameOver) {
         co_return;
     }
     show(moneyTreePanel);
-    show(p);
+    show(currentPrizePanel);
     timer_game = 30;
     if (txt_timer) txt_timer->setText("30");
     if (loadingbar) {
@@ -168,7 +163,10 @@ Task UIManager::ShowCurrentPrizePanel(std::string profit, bool isGameOver) {
 Task UIManager::ShowMoneyTreePanel() {
     if (GameProc) HighlightQuestiontPrize(GameProc->currentQuestionNumber);
     show(moneyTreePanel);
-    for (size_t c : {3, 0, 7, 17, 18}) show(child(currentPrizePanel, c), false);
+    // The prize text stays. So do the frame background and the two controls: only a result
+    // shows them, and no question follows a result.
+    const CurrentPrizeView& p = view().currentPrize;
+    for (Node* part : {&p.title, &p.backdrop, &p.reward, &p.pictures.avatar, &p.pictures.frame}) show(part, false);
     if (!GameProc || GameProc->state != State::CORRECT_ANSWER) co_return;
     co_await seconds(1);
     co_await CloseMoneyTreePanel();
@@ -176,24 +174,24 @@ Task UIManager::ShowMoneyTreePanel() {
 
 void UIManager::HighlightQuestiontPrize(int n) {
     if (n < 1 || n > 15) return;
-    Node* row = child(moneyTreePanel, static_cast<size_t>(18 - n));
-    show(child(row, 0));
-    show(child(row, 1));
-    setColour(child(row, 2), kBlack);
-    show(child(row, 3));
+    const MoneyTreeRow& row = view().moneyTree.row(n);
+    show(row.highlight);
+    show(row.tile);
+    setColour(row.prize, kBlack);
+    show(row.marker);
 }
 
 Task UIManager::CloseMoneyTreePanel() {
     if (moneyTreeAnimator) moneyTreeAnimator->Play("MoneyTreeClose");
     co_await seconds(0.25);
     for (int q = 1; q <= 15; ++q) {
-        Node* text = child(child(moneyTreePanel, static_cast<size_t>(18 - q)), 2);
+        Node& text = view().moneyTree.row(q).prize;
         show(text);
         setColour(text, guaranteedRow(q) ? kWhite : kLetterColour);
     }
     for (size_t i = 0; i < 3; ++i) {
-        Node* icon = child(moneyTreePanel, i);
-        if (icon && icon->scale == 1.35f) {
+        Node* icon = view().moneyTree.icons[i];
+        if (icon->scale == 1.35f) {
             icon->scale = 1;
             if (icon->image() && 3 * i + 1 < moneyTreeSprites.size()) icon->image()->sprite = moneyTreeSprites[3 * i + 1];
         }
@@ -208,10 +206,11 @@ Task UIManager::CloseMoneyTreePanel() {
 
 void UIManager::ResetMoneyTreePanel() {
     const auto& rows = GameFormat::moneyTreeUa();
-    for (size_t c = 3; c <= 17; ++c) {
-        Node* row = child(moneyTreePanel, c);
-        show(child(row, 3), false);
-        setText(child(row, 2), rows[c - 3]);
+    // The ladder's texts run top prize first, as the rows do.
+    for (int q = 1; q <= 15; ++q) {
+        const MoneyTreeRow& row = view().moneyTree.row(q);
+        show(row.marker, false);
+        setText(row.prize, rows[static_cast<size_t>(15 - q)]);
     }
 }
 
@@ -223,18 +222,18 @@ Task UIManager::MoneyTreeStartAnimation() {
     show(moneyTreePanel);
     co_await seconds(0.5);
     for (int i = 15; i >= 1; --i) {
-        Node* row = child(moneyTreePanel, static_cast<size_t>(i + 2));
-        show(child(row, 0));
-        setColour(child(row, 1), kBlack);
+        const MoneyTreeRow& row = view().moneyTree.row(16 - i);
+        show(row.highlight);
+        setColour(row.tile, kBlack);
         co_await seconds(0.3);
-        if (i != 1) show(child(row, 0), false);
-        setColour(child(row, 1), (i == 1 || i == 6 || i == 11) ? kWhite : kLetterColour);
+        if (i != 1) show(row.highlight, false);
+        setColour(row.tile, (i == 1 || i == 6 || i == 11) ? kWhite : kLetterColour);
     }
-    Node* top = child(moneyTreePanel, 3);
-    setColour(child(top, 1), kWhite);
+    const MoneyTreeRow& top = view().moneyTree.row(15);
+    setColour(top.tile, kWhite);
     co_await seconds(0.5);
-    show(child(top, 0), false);
-    setColour(child(top, 1), kWhite);
+    show(top.highlight, false);
+    setColour(top.tile, kWhite);
     start(HighlightLifeline(1));
     co_await seconds(0.5);
     start(UnhighlightLifeline(1));

@@ -13,6 +13,7 @@
 #include "platform/Geometry.h"
 #include "platform/Resources.h"
 #include "round/GameFormat.h"
+#include "round/ScreenViews.h"
 #include "round/SqliteDB.h"
 
 namespace zv {
@@ -30,6 +31,7 @@ public:
     static void describe(Describe<UIManager>& d);
     UIManager();
 
+    void Awake() override;  // binds the panels' views; a scene of another shape does not load
     void Start() override;
     void Update() override;
     void OnKey(std::string_view key) override;
@@ -97,8 +99,9 @@ public:
     bool panelJokerRunning() const { return panelJoker_.running(); }
     // The common guard of a joker press: the answers are shown and no panel joker runs.
     bool jokerAllowed() const { return allAnswersAreDisplayed && !joker_using; }
-    // A used joker: its upper-bar button takes sprite ENTRY and stops being pressable.
-    void jokerUsedLook(int upperBarChild, size_t entry);
+    // A used joker: the upper-bar button of joker JOKERINDEX takes sprite ENTRY and stops being
+    // pressable.
+    void jokerUsedLook(int jokerIndex, size_t entry);
 
     // Fields, in the order the screen declares them.
     Image* PhoneImags = nullptr;
@@ -186,14 +189,21 @@ public:
     // The panel that ends a run when no question can be drawn (title, line, menu control).
     Node* panel_noquestion = nullptr;
 
-    // Answer lozenge K (1 to 4) of the lozenge panel, as the panel's layout puts it.
-    struct Lozenge {
-        Node& node;
-        Node& letter;
-        Node& text;
-        Node& control;
+    // The panels the screen reaches into by position, bound once by Awake.
+    struct Views {
+        LozengePanelView question;
+        CurrentPrizeView currentPrize;
+        MoneyTreeView moneyTree;
+        MillionWinView millionWin;
+        UpperBarView upperBar;
+        AudienceView audience;
+        TimeEndView timeEnd;
+        PurchaseNoticeView notice;
+        PurchaseNoticeView noticeEng;
     };
-    Lozenge lozenge(int k) const;
+    const Views& view() const { return *views_; }
+    // Answer lozenge K (1 to 4) of the lozenge panel.
+    Lozenge lozenge(int k) const { return views_->question.lozenges[static_cast<size_t>(k - 1)]; }
     void setLook(int k, LozengeLook look);
     static bool leftHand(int k) { return k == 1 || k == 3; }
 
@@ -203,9 +213,10 @@ private:
     // closes and the question music comes back.
     void endAudiencePoll();
     int shownSeconds_ = -1;  // the whole seconds the timer text shows
-    bool ready_ = false;     // Start found the panels it addresses by position
+    bool ready_ = false;     // Start has set the screen up
     void leaveTo(const std::string& scene);
-    void applyProfilePictures(Node& panel, int frameBackChild, int avatarChild, int frameChild);
+    std::unique_ptr<Views> views_;
+    void applyProfilePictures(const ProfilePictures& pictures);
     std::string composeTitle();
     // The correct answer K blinks TIMES: its correct look, then REST, 0.2 s each.
     Task blinkCorrect(int k, int times, LozengeLook rest, bool whiteLetter);

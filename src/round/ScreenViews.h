@@ -1,0 +1,141 @@
+#pragma once
+// The game screen's panels as its code reaches them: every child position that carries meaning
+// is named once here, bound once when the scene has loaded and checked against the scene's
+// shape (platform/PanelBinder.h). The code reads these members, never a child by number.
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "platform/PanelBinder.h"
+
+namespace zv {
+
+class Node;
+class Text;
+class Image;
+class Button;
+
+// Frame background, avatar and frame pictures, set from the profile's "avatar" and "frame".
+struct ProfilePictures {
+    Node& frameBack;
+    Node& avatar;
+    Node& frame;
+    // The three pictures at FIRST, FIRST + 1 and FIRST + 2 of the panel.
+    static ProfilePictures bind(const PanelBinder& panel, size_t first);
+};
+
+// Answer lozenge K (1 to 4): the lozenge's own image shows its look.
+struct Lozenge {
+    static constexpr size_t kLetter = 0, kText = 1, kControl = 2;
+    Node& node;
+    Node& letter;
+    Node& text;
+    Node& control;
+};
+
+// The question and its four answers (UIManager.lozengePanel).
+struct LozengePanelView {
+    static constexpr size_t kQuestion = 2, kQuestionText = 0;  // the question area and its text
+    static constexpr size_t kFirstLozenge = 3;                 // answer k is child k + 2
+    Node& questionText;
+    std::vector<Lozenge> lozenges;  // answers 1 to 4
+    static LozengePanelView bind(const PanelBinder& panel);
+};
+
+// The current prize after a won question, and the result view that ends a run.
+struct CurrentPrizeView {
+    static constexpr size_t kBackdrop = 0, kPrize = 2, kTitle = 3, kReward = 7, kDoubleAfterLoss = 11, kMenu = 12,
+                            kDoubleAfterWalkAway = 13, kDoublingCongrats = 14, kDoublingCounter = 15,
+                            kPictures = 16, kReplay = 19, kReport = 20, kReportLabel = 3;
+    Node& prize;
+    Node& backdrop;
+    Node& title;
+    Node& reward;
+    Node& doubleAfterLoss;
+    Node& menu;
+    Node& doubleAfterWalkAway;
+    Node& doublingCongrats;  // shown by the doubling reward
+    Node& doublingCounter;
+    ProfilePictures pictures;
+    Node& replay;
+    Node& report;  // the question-report group
+    Node& reportLabel;
+    // What a result shows: the title, the card, the reward, the pictures and the two ways on.
+    std::array<Node*, 8> resultParts() const {
+        return {&title, &backdrop, &reward, &menu, &pictures.frameBack, &pictures.avatar, &pictures.frame, &replay};
+    }
+    static CurrentPrizeView bind(const PanelBinder& panel);
+};
+
+// A row of the money tree: the highlight of a reached row in two parts, the prize text and the
+// reached marker.
+struct MoneyTreeRow {
+    static constexpr size_t kHighlight = 0, kTile = 1, kPrize = 2, kMarker = 3;
+    Node& highlight;
+    Node& tile;
+    Node& prize;
+    Node& marker;
+};
+
+struct MoneyTreeView {
+    static constexpr size_t kFirstIcon = 0;  // the three lifeline icons are children 0, 1, 2
+    static constexpr size_t kTopRow = 3;     // rows 3 to 17, top prize first: question n is child 18 - n
+    std::array<Node*, 3> icons;              // lifeline icons 1 to 3
+    std::vector<MoneyTreeRow> rows;          // by question number - 1
+    const MoneyTreeRow& row(int question) const { return rows[static_cast<size_t>(question - 1)]; }
+    static size_t rowPosition(int question) { return kTopRow + 15 - static_cast<size_t>(question); }
+    static MoneyTreeView bind(const PanelBinder& panel);
+};
+
+// The top-prize panel.
+struct MillionWinView {
+    static constexpr size_t kNick = 2, kDouble = 3, kAmount = 4, kCongrats = 6, kPictures = 8;
+    Node& nick;
+    Node& doubling;  // the doubling reward hides this and the amount and shows the congratulation
+    Node& amount;
+    Node& congrats;
+    ProfilePictures pictures;
+    static MillionWinView bind(const PanelBinder& panel);
+};
+
+// The upper bar: the joker buttons, the buy-joker button and the player's pictures.
+struct UpperBarView {
+    // Upper-bar position by joker index: 50:50, phone, audience, double answer, question
+    // change, mystery, expert, eye.
+    static constexpr std::array<size_t, 8> kJokers = {3, 1, 2, 8, 10, 11, 12, 13};
+    static constexpr size_t kBuyJoker = 14, kPictures = 15;
+    std::array<Node*, 8> jokers;  // by joker index
+    Node& buyJoker;
+    ProfilePictures pictures;
+    static UpperBarView bind(const PanelBinder& panel);
+};
+
+// The audience poll: the percentages and the bars of A to D.
+struct AudienceView {
+    static constexpr size_t kFirstPercent = 3, kFirstBar = 7;
+    std::array<Text*, 4> percent;
+    std::array<Image*, 4> bar;
+    static AudienceView bind(const PanelBinder& panel);
+};
+
+// The time-out panel.
+struct TimeEndView {
+    static constexpr size_t kCard = 0, kMenu = 1, kContinue = 2, kReplay = 3;
+    Node& card;  // the heading and the more-time advert
+    Node& menu;
+    Node& continueControl;  // shown once the more-time advert has paid
+    Node& replay;
+    static TimeEndView bind(const PanelBinder& panel);
+};
+
+// The notice after an in-game purchase attempt (one per language).
+struct PurchaseNoticeView {
+    static constexpr size_t kHeading = 3, kNoMoney = 4, kAmount = 5, kBought = 6;
+    Node& heading;
+    Node& noMoney;
+    Node& amount;
+    Node& bought;
+    static PurchaseNoticeView bind(const PanelBinder& panel);
+};
+
+}  // namespace zv
