@@ -53,8 +53,8 @@ protected:
         until([&] { return ui().allAnswersAreDisplayed && game().state == State::WAITING_ANSWER; }, 15, "the answers");
     }
     static std::string joker(int k) { return "@UIManager.jokerler[" + std::to_string(k) + "]"; }
-    static std::string lozenge(int k) { return "@UIManager.lozengePanel/#" + std::to_string(k + 2); }
-    static std::string control(int k) { return lozenge(k) + "/#2"; }
+    static std::string lozenge(int k) { return std::string("@UIManager.lozengePanel/") + "ABCD"[k - 1]; }
+    static std::string control(int k) { return lozenge(k) + "/Control"; }
     int correct() { return game().question.CorrectAnswer(); }
 };
 
@@ -164,7 +164,7 @@ TEST_F(JokerTest, FiftyFiftyHidesTwoWrongAnswersThatCannotBePicked) {
         ++gone;
         EXPECT_NE(k, correct());
         EXPECT_FALSE(node(control(k))["active"]);
-        EXPECT_EQ(node("@UIManager.lozengePanel/#" + std::to_string(k + 2) + "/#1")["textColor"][3], 0);
+        EXPECT_EQ(node(lozenge(k) + "/Text")["textColor"][3], 0);
         game().AnswerSelected(k);  // even a direct call is refused
         EXPECT_EQ(game().state, State::WAITING_ANSWER);
     }
@@ -189,8 +189,8 @@ TEST_F(JokerTest, AudiencePollClimbsToItsResultAndClosesItself) {
     ASSERT_EQ(std::sscanf(line.c_str(), "A: %d  B: %d  C: %d  D: %d", &a, &b, &c, &d), 4);
     EXPECT_EQ(a + b + c + d, 100);
     wait(3 + 101 * 0.04 - 0.1);
-    EXPECT_EQ(node("@UIManager.audiencePanel/#3")["text"], std::to_string(a) + "%");
-    EXPECT_NEAR(node("@UIManager.audiencePanel/#10")["fill"].get<double>(), d / 100.0, 0.011);
+    EXPECT_EQ(node("@UIManager.audiencePanel/PercentA")["text"], std::to_string(a) + "%");
+    EXPECT_NEAR(node("@UIManager.audiencePanel/BarD")["fill"].get<double>(), d / 100.0, 0.011);
     wait(0.5);
     EXPECT_FALSE(node("@UIManager.audiencePanel")["active"]);
     EXPECT_FALSE(ui().joker_using);
@@ -207,10 +207,12 @@ TEST_F(JokerTest, PhoneFriendCountsDownAndNamesAnAnswer) {
         ASSERT_TRUE(press(joker(1)));
         EXPECT_TRUE(node("@UIManager.phonePanel")["active"]);
         std::vector<std::string> shown;
+        Node* countdown = app().scene().resolve("@UIManager.phonePanel/Countdown");
+        Node* text = app().scene().resolve("@UIManager.phonePanel/Countdown/Seconds");
+        ASSERT_TRUE(countdown && text);
         for (int i = 0; i < 1000 && ui().joker_using; ++i) {
             app().step();
-            Node* text = ui().phonePanel->child(1)->child(0);
-            if (ui().phonePanel->child(1)->activeSelf() && (shown.empty() || shown.back() != text->text()->text()))
+            if (countdown->activeSelf() && (shown.empty() || shown.back() != text->text()->text()))
                 shown.push_back(text->text()->text());
         }
         bool english = std::string(lang) == "en";
@@ -226,9 +228,9 @@ TEST_F(JokerTest, ACallClosedEarlyLeavesTheNextJokerAlone) {
     play();
     untilAnswers();
     ASSERT_TRUE(press(joker(1)));  // the phone
-    EXPECT_FALSE(press("@UIManager.phonePanel/#3"));  // its close waits for the answer
-    until([&] { return node("@UIManager.phonePanel/#3")["interactable"].get<bool>(); }, 8, "the friend's answer");
-    ASSERT_TRUE(press("@UIManager.phonePanel/#3"));
+    EXPECT_FALSE(press("@UIManager.phonePanel/Close"));  // its close waits for the answer
+    until([&] { return node("@UIManager.phonePanel/Close")["interactable"].get<bool>(); }, 8, "the friend's answer");
+    ASSERT_TRUE(press("@UIManager.phonePanel/Close"));
     EXPECT_FALSE(ui().joker_using);
     ASSERT_TRUE(press(joker(6)));  // the expert, while the phone's call would still be running
     wait(3.5);                     // past the moment the phone's call would have closed itself
@@ -383,15 +385,15 @@ TEST_F(JokerTest, EyeFlashesTheAnswerAndKeepsTheFiftyFiftyRemovals) {
     ASSERT_TRUE(press(joker(0)));
     int w1 = ui().wrongansw1, w2 = ui().wrongansw2;
     ASSERT_TRUE(press(joker(7)));
-    std::string lozenge = "@UIManager.lozengePanel/#" + std::to_string(correct() + 2);
-    EXPECT_EQ(node(lozenge)["sprite"].get<std::string>().find("correct") != std::string::npos, true);
+    std::string shown = lozenge(correct());
+    EXPECT_EQ(node(shown)["sprite"].get<std::string>().find("correct") != std::string::npos, true);
     EXPECT_TRUE(ui().joker_using);
     frames(3);
     EXPECT_FALSE(ui().joker_using);
-    EXPECT_EQ(node(lozenge)["sprite"].get<std::string>().find("normal") != std::string::npos, true);
+    EXPECT_EQ(node(shown)["sprite"].get<std::string>().find("normal") != std::string::npos, true);
     for (int k : {w1, w2}) {
         EXPECT_FALSE(node(control(k))["active"]) << k;
-        EXPECT_EQ(node("@UIManager.lozengePanel/#" + std::to_string(k + 2) + "/#1")["textColor"][3], 0);
+        EXPECT_EQ(node(lozenge(k) + "/Text")["textColor"][3], 0);
     }
 }
 

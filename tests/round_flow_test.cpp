@@ -43,7 +43,8 @@ protected:
     void untilAnswers() {
         until([&] { return ui().allAnswersAreDisplayed && game().state == State::WAITING_ANSWER; }, 15, "the answers");
     }
-    static std::string control(int k) { return "@UIManager.lozengePanel/#" + std::to_string(k + 2) + "/#2"; }
+    static std::string control(int k) { return lozenge(k) + "/Control"; }
+    static std::string lozenge(int k) { return std::string("@UIManager.lozengePanel/") + "ABCD"[k - 1]; }
     int correct() { return game().question.CorrectAnswer(); }
     int wrong() { return correct() % 4 + 1; }
 
@@ -81,8 +82,8 @@ TEST_F(RoundTest, RunStartsOneTenthOfASecondAfterTheScene) {
     // The very first question of an installation is the warm-up question.
     EXPECT_EQ(game().question.part, 4);
     EXPECT_EQ(pref(profile::kFirstJokerTime), 255);
-    EXPECT_EQ(node("@UIManager.lozengePanel/#2/#0")["text"], "Türkiye'nin başkenti neresidir?");
-    EXPECT_EQ(node("@UIManager.lozengePanel/#5/#1")["text"], "ANKARA");
+    EXPECT_EQ(node("@UIManager.lozengePanel/Question/Text")["text"], "Türkiye'nin başkenti neresidir?");
+    EXPECT_EQ(node("@UIManager.lozengePanel/C/Text")["text"], "ANKARA");
 }
 
 TEST_F(RoundTest, TimerCountsInWholeSecondsChangesColourAndRunsOut) {
@@ -156,7 +157,7 @@ TEST_F(RoundTest, MoneyTreeRowsStayLitAfterThreeWins) {
                                                         : json::array({246, 162, 0, 255});
         EXPECT_EQ(row["children"][2]["textColor"], expected) << "row " << n;
     }
-    EXPECT_EQ(node("@UIManager.moneyTreePanel/#3/#2")["text"], "1 000 000 $");
+    EXPECT_EQ(node("@UIManager.moneyTreePanel/Row15/Prize")["text"], "1 000 000 $");
 }
 
 // From the verdict of a won question to the next one: the blink, the prize, the lit tree and its
@@ -217,15 +218,15 @@ TEST_F(RoundTest, EveryOutcomeCreditsTheProfileOnce) {
         EXPECT_EQ(pref(profile::kDiamonds), c.diamonds);
         EXPECT_EQ(pref(profile::kDiamondProgress), c.diamonds ? 0 : c.money);
         if (c.reward) {
-            json reward = node("@UIManager.currentPrizePanel/#7");
+            json reward = node("@UIManager.currentPrizePanel/Reward");
             EXPECT_EQ(reward["text"], c.reward);
             bool red = c.money == 0;
             EXPECT_EQ(reward["textColor"][0].get<int>() > reward["textColor"][1].get<int>(), red);
-            EXPECT_EQ(node("@UIManager.currentPrizePanel/#3")["text"], "DENİZ TOPLAM KAZANÇ");
+            EXPECT_EQ(node("@UIManager.currentPrizePanel/Title")["text"], "DENİZ TOPLAM KAZANÇ");
             EXPECT_EQ(pref(profile::kAskReview), 255);  // the review prompt was asked for
         } else {
             EXPECT_EQ(fields("GameProcess")["state"], "GAME_IS_NOT_STARTED");
-            EXPECT_EQ(node("@UIManager.millionWinPanel/#2")["text"], "Deniz");
+            EXPECT_EQ(node("@UIManager.millionWinPanel/Nick")["text"], "Deniz");
             EXPECT_EQ(pref(profile::kAskReview), 0);
         }
         wait(10);  // nothing credits twice
@@ -328,10 +329,10 @@ TEST_F(RoundTest, ARefusingDiskIsToldOnceAndTheRunGoesOnFromMemory) {
     untilAnswers();
     cmd("call UIManager.money_taken");
     until([&] { return ui().currentPrizePanel->activeSelf(); }, 5, "the result panel");
-    EXPECT_EQ(node("@UIManager.currentPrizePanel/#7")["text"], "REWARD: $1000");
+    EXPECT_EQ(node("@UIManager.currentPrizePanel/Reward")["text"], "REWARD: $1000");
     EXPECT_EQ(pref(profile::kPoint), 1000);
     EXPECT_EQ(pref(profile::kTotalScore), 1000);
-    EXPECT_EQ(node("@UIManager.currentPrizePanel/#3")["text"], "DENIZ TOTAL PRIZE");
+    EXPECT_EQ(node("@UIManager.currentPrizePanel/Title")["text"], "DENIZ TOTAL PRIZE");
     frames(2);
     EXPECT_FALSE(node(notice)["active"]) << "told once per launch";
     EXPECT_EQ(savedKeys(profile), before);
@@ -350,7 +351,7 @@ TEST_F(RoundTest, SecondChanceIsNotOfferedAgainWhenItsMarkCannotBeSaved) {
     untilResult();
     EXPECT_FALSE(node("@UIManager.panel_lostads")["active"]);
     EXPECT_TRUE(node("@UIManager.currentPrizePanel")["active"]);
-    EXPECT_EQ(node("@UIManager.currentPrizePanel/#7")["text"], "ÖDÜL $0");
+    EXPECT_EQ(node("@UIManager.currentPrizePanel/Reward")["text"], "ÖDÜL $0");
     EXPECT_EQ(pref(profile::kLostAds), 0);
     EXPECT_EQ(fields("GameProcess")["state"], "GAME_IS_NOT_STARTED");
 }
@@ -421,10 +422,10 @@ TEST_F(RoundTest, EnglishScreenUsesTheEnglishTableAndQuestions) {
     ASSERT_GE(ui().languages.size(), 20u);
     EXPECT_EQ(ui().languages[1]->text(), "WITHDRAW");
     EXPECT_EQ(ui().languages[13]->text(), "Watch ad to win 1 more chance!");
-    EXPECT_EQ(node("@UIManager.timeEndPanel/#0/Title")["text"], "TIME IS UP");
+    EXPECT_EQ(node("@UIManager.timeEndPanel/Card/Title")["text"], "TIME IS UP");
     EXPECT_EQ(node("@UIManager.counter_text")["text"], "REWARD: $0");
     frames(10);
-    EXPECT_EQ(node("@UIManager.lozengePanel/#2/#0")["text"], "What is the capital city of England?");
+    EXPECT_EQ(node("@UIManager.lozengePanel/Question/Text")["text"], "What is the capital city of England?");
 }
 
 // The result panel composes its texts in the screen's language: the English literals, and the
@@ -442,9 +443,9 @@ TEST_F(RoundTest, EnglishResultPanelComposesEnglishTexts) {
         else ASSERT_TRUE(press(control(wrong())));
         untilResult();
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(node("@UIManager.currentPrizePanel/#7")["text"], c.reward);
-        EXPECT_EQ(node("@UIManager.currentPrizePanel/#3")["text"], "DENIZ TOTAL PRIZE");
-        EXPECT_EQ(node("@UIManager.currentPrizePanel/#20/#3")["text"], "Report Error!");
+        EXPECT_EQ(node("@UIManager.currentPrizePanel/Reward")["text"], c.reward);
+        EXPECT_EQ(node("@UIManager.currentPrizePanel/Title")["text"], "DENIZ TOTAL PRIZE");
+        EXPECT_EQ(node("@UIManager.currentPrizePanel/Report/Label")["text"], "Report Error!");
     }
 }
 
@@ -453,10 +454,10 @@ TEST_F(RoundTest, TurkishRewardLabelAndUpperCaseAnswers) {
     frames(10);
     EXPECT_EQ(node("@UIManager.counter_text")["text"], "ÖDÜL: $0");
     ui().ShowQuestion("Soru?", {"istanbul", "izmir", "Iğdır", "çorum"});
-    EXPECT_EQ(node("@UIManager.lozengePanel/#3/#1")["text"], "İSTANBUL");
-    EXPECT_EQ(node("@UIManager.lozengePanel/#4/#1")["text"], "İZMİR");
-    EXPECT_EQ(node("@UIManager.lozengePanel/#5/#1")["text"], "IĞDIR");
-    EXPECT_EQ(node("@UIManager.lozengePanel/#6/#1")["text"], "ÇORUM");
+    EXPECT_EQ(node("@UIManager.lozengePanel/A/Text")["text"], "İSTANBUL");
+    EXPECT_EQ(node("@UIManager.lozengePanel/B/Text")["text"], "İZMİR");
+    EXPECT_EQ(node("@UIManager.lozengePanel/C/Text")["text"], "IĞDIR");
+    EXPECT_EQ(node("@UIManager.lozengePanel/D/Text")["text"], "ÇORUM");
 }
 
 // The packaged assets with a question bank from which no question can be drawn: the real bank
@@ -571,9 +572,9 @@ TEST_F(RoundTest, FromLaunchThroughARunAndBackToTheMenu) {
     until([&] { return ui().panel_lostads->activeSelf(); }, 10, "the second-chance offer");
     ASSERT_TRUE(press("@UIManager.panel_lostads/Refuse"));
     untilResult();
-    EXPECT_EQ(node("@UIManager.currentPrizePanel/#7")["text"], "ÖDÜL $0");
+    EXPECT_EQ(node("@UIManager.currentPrizePanel/Reward")["text"], "ÖDÜL $0");
     EXPECT_EQ(pref(profile::kPoint), 0);
-    ASSERT_TRUE(press("@UIManager.currentPrizePanel/#12"));
+    ASSERT_TRUE(press("@UIManager.currentPrizePanel/Menu"));
     frames(2);
     EXPECT_EQ(sceneName(), "main");
     // The second START of this launch goes straight to the game.

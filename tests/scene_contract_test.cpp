@@ -1,13 +1,20 @@
-// The game scene's shape as the code relies on it: a scene whose panels lack a node the code
-// reaches by position does not load, and says which panel and position.
+// The game scene's shape as the code relies on it. The scene the build ships puts at every
+// position the code reaches the node meant to be there, and its text boxes are the ones the
+// question tool measures against; a scene whose panels lack such a node does not load, and says
+// which panel and position.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "SceneFixture.h"
+#include "platform/Layout.h"
 #include "platform/Scene.h"
+#include "platform/Widgets.h"
+#include "round/LozengeMetrics.h"
+#include "round/ScreenViews.h"
 
 namespace zv::test {
 namespace {
@@ -39,7 +46,147 @@ json& nodeAt(json& scene, const std::string& path) {
 
 json& uiFields(json& scene) { return nodeAt(scene, "UIManager")["components"][0]["fields"]; }
 
-class SceneShapeTest : public SceneTest {};
+class SceneShapeTest : public SceneTest {
+protected:
+    // The node of the shipped game scene at POSITIONS inside the panel of UIManager's field PANEL.
+    Node* at(const std::string& panel, const std::vector<size_t>& positions) {
+        std::string path = "@UIManager." + panel;
+        for (size_t p : positions) path += "/#" + std::to_string(p);
+        return app().scene().resolve(path);
+    }
+};
+
+// What the scene must hold where the code reaches by position: the panel (a UIManager field),
+// the positions from the panel down, and the name the scene gives that node.
+struct Place {
+    std::string panel;
+    std::vector<size_t> positions;
+    std::string name;
+};
+
+std::vector<Place> gameScreenContract() {
+    using CP = CurrentPrizeView;
+    using MW = MillionWinView;
+    using UB = UpperBarView;
+    using TE = TimeEndView;
+    using PN = PurchaseNoticeView;
+    std::vector<Place> t = {
+        {"lozengePanel", {LozengePanelView::kQuestion}, "Question"},
+        {"lozengePanel", {LozengePanelView::kQuestion, LozengePanelView::kQuestionText}, "Text"},
+        {"currentPrizePanel", {CP::kBackdrop}, "Backdrop"},
+        {"currentPrizePanel", {CP::kPrize}, "Prize"},
+        {"currentPrizePanel", {CP::kTitle}, "Title"},
+        {"currentPrizePanel", {CP::kReward}, "Reward"},
+        {"currentPrizePanel", {CP::kDoubleAfterLoss}, "DoubleLost"},
+        {"currentPrizePanel", {CP::kMenu}, "Menu"},
+        {"currentPrizePanel", {CP::kDoubleAfterWalkAway}, "DoubleTaken"},
+        {"currentPrizePanel", {CP::kDoublingCongrats}, "Congrats"},
+        {"currentPrizePanel", {CP::kDoublingCounter}, "Counter"},
+        {"currentPrizePanel", {CP::kPictures}, "FrameBack"},
+        {"currentPrizePanel", {CP::kPictures + 1}, "Avatar"},
+        {"currentPrizePanel", {CP::kPictures + 2}, "Frame"},
+        {"currentPrizePanel", {CP::kReplay}, "Replay"},
+        {"currentPrizePanel", {CP::kReport}, "Report"},
+        {"currentPrizePanel", {CP::kReport, CP::kReportLabel}, "Label"},
+        {"millionWinPanel", {MW::kNick}, "Nick"},
+        {"millionWinPanel", {MW::kDouble}, "Double"},
+        {"millionWinPanel", {MW::kAmount}, "Amount"},
+        {"millionWinPanel", {MW::kCongrats}, "Congrats"},
+        {"millionWinPanel", {MW::kPictures}, "FrameBack"},
+        {"millionWinPanel", {MW::kPictures + 1}, "Avatar"},
+        {"millionWinPanel", {MW::kPictures + 2}, "Frame"},
+        {"lozengoUp", {UB::kBuyJoker}, "BuyJoker"},
+        {"lozengoUp", {UB::kPictures}, "FrameBack"},
+        {"lozengoUp", {UB::kPictures + 1}, "Avatar"},
+        {"lozengoUp", {UB::kPictures + 2}, "Frame"},
+        {"timeEndPanel", {TE::kCard}, "Card"},
+        {"timeEndPanel", {TE::kMenu}, "Menu"},
+        {"timeEndPanel", {TE::kContinue}, "Continue"},
+        {"timeEndPanel", {TE::kReplay}, "Replay"},
+    };
+    for (size_t k = 1; k <= 4; ++k) {
+        const size_t l = LozengePanelView::kFirstLozenge + k - 1;
+        const std::string letter(1, "ABCD"[k - 1]);
+        t.push_back({"lozengePanel", {l}, letter});
+        t.push_back({"lozengePanel", {l, Lozenge::kLetter}, "Letter"});
+        t.push_back({"lozengePanel", {l, Lozenge::kText}, "Text"});
+        t.push_back({"lozengePanel", {l, Lozenge::kControl}, "Control"});
+        t.push_back({"audiencePanel", {AudienceView::kFirstPercent + k - 1}, "Percent" + letter});
+        t.push_back({"audiencePanel", {AudienceView::kFirstBar + k - 1}, "Bar" + letter});
+    }
+    for (size_t n = 1; n <= 3; ++n)
+        t.push_back({"moneyTreePanel", {MoneyTreeView::kFirstIcon + n - 1}, "Lifeline" + std::to_string(n)});
+    for (int q = 1; q <= 15; ++q) {
+        const size_t r = MoneyTreeView::rowPosition(q);
+        t.push_back({"moneyTreePanel", {r}, "Row" + std::to_string(q)});
+        t.push_back({"moneyTreePanel", {r, MoneyTreeRow::kHighlight}, "Highlight"});
+        t.push_back({"moneyTreePanel", {r, MoneyTreeRow::kTile}, "Tile"});
+        t.push_back({"moneyTreePanel", {r, MoneyTreeRow::kPrize}, "Prize"});
+        t.push_back({"moneyTreePanel", {r, MoneyTreeRow::kMarker}, "Reached"});
+    }
+    const char* jokers[8] = {"Joker5050",    "JokerPhone",   "JokerAudience", "JokerDouble",
+                             "JokerChange", "JokerMystery", "JokerExpert",   "JokerEye"};
+    for (size_t k = 0; k < 8; ++k) t.push_back({"lozengoUp", {UB::kJokers[k]}, jokers[k]});
+    for (const char* notice : {"panel_nomoney", "panel_nomoney_eng"}) {
+        t.push_back({notice, {PN::kHeading}, "Heading"});
+        t.push_back({notice, {PN::kNoMoney}, "NoMoney"});
+        t.push_back({notice, {PN::kAmount}, "Amount"});
+        t.push_back({notice, {PN::kBought}, "Bought"});
+    }
+    return t;
+}
+
+std::string describe(const Place& p) {
+    std::string s = "UIManager." + p.panel;
+    for (size_t i : p.positions) s += " child " + std::to_string(i);
+    return s;
+}
+
+// The shipped scene loads (so every bound node carries its widget) and holds at each position
+// the node meant for it: a generator that moves a node fails here, naming the place.
+TEST_F(SceneShapeTest, TheShippedGameScenePutsEachPanelsNodesWhereTheCodeReachesThem) {
+    launch("Start");
+    for (const Place& p : gameScreenContract()) {
+        Node* n = at(p.panel, p.positions);
+        if (!n) {
+            ADD_FAILURE() << "Start.json: " << describe(p) << " should be '" << p.name << "', and the scene has nothing there";
+            continue;
+        }
+        EXPECT_EQ(n->name(), p.name) << "Start.json: " << describe(p) << " should be '" << p.name
+                                     << "', and the scene has '" << n->path() << "' there";
+    }
+}
+
+// The question tool checks that a question fits the boxes of LozengeMetrics.h; the scene must
+// lay the texts out in those same boxes.
+TEST_F(SceneShapeTest, TheGameSceneLaysTheQuestionAndAnswersOutAsTheQuestionToolMeasures) {
+    launch("Start");
+    auto width = [](const Node& n) {
+        std::vector<const Node*> chain;
+        for (const Node* a = &n; a; a = a->parent()) chain.insert(chain.begin(), a);
+        Rect r{0, 0, 1080, 1920};
+        for (const Node* a : chain) r = localRect(*a, r);
+        return r.w;
+    };
+    struct Box {
+        std::vector<size_t> positions;
+        const char* what;
+        int width, fontSize;
+    };
+    std::vector<Box> boxes = {{{LozengePanelView::kQuestion, LozengePanelView::kQuestionText}, "question text",
+                               lozenge::kQuestionWidth, lozenge::kQuestionFontSize}};
+    for (size_t k = 0; k < 4; ++k)
+        boxes.push_back({{LozengePanelView::kFirstLozenge + k, Lozenge::kText}, "answer text", lozenge::kAnswerWidth,
+                         lozenge::kAnswerFontSize});
+    for (const Box& b : boxes) {
+        Node* n = at("lozengePanel", b.positions);
+        ASSERT_TRUE(n && n->text()) << b.what;
+        const std::string where = "Start.json: " + n->path() + " (" + b.what + ")";
+        EXPECT_EQ(width(*n), b.width) << where << ": the box is not as wide as LozengeMetrics.h says";
+        EXPECT_EQ(n->text()->fontSize(), b.fontSize) << where << ": the font size is not LozengeMetrics.h's";
+        EXPECT_FALSE(n->text()->bold()) << where << ": the question tool measures the regular " << lozenge::kFontFile;
+    }
+}
 
 // Each case damages the shipped game scene in one place.
 TEST_F(SceneShapeTest, AGameSceneOfTheWrongShapeDoesNotLoadAndNamesThePanelAndPosition) {
