@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SceneFixture.h"
+#include "lifelines/JokerCatalogue.h"
 #include "platform/Codecs.h"
 #include "platform/ProfileStore.h"
 #include "round/GameProcess.h"
@@ -16,19 +17,14 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kKeys[8] = {profile::kJoker5050,   profile::kJokerPhone,  profile::kJokerAudience,
-                                  profile::kJokerX2,     profile::kJokerChange, profile::kJokerQuestionMark,
-                                  profile::kJokerExpert, profile::kJokerEye};
-// By joker index: handler, whether it freezes the timer, and how long its effect lasts.
-struct Joker {
-    const char* handler;
+// By joker index: whether it freezes the timer, and how long its effect lasts.
+struct Timing {
     bool freezes;
     double lasts;
 };
-constexpr Joker kJokers[8] = {{"Lifeline5050", false, 0}, {"LifelinePhone", true, 8.5},
-                              {"LifelineAudiense", true, 7.5}, {"Lifelinex2", false, 0},
-                              {"LifelineChange", false, 0},   {"LifelineQuestionMark", false, 0},
-                              {"LifelineExpert", true, 7.5},  {"LifelineGoz", true, 0.1}};
+constexpr Timing kTimings[8] = {{false, 0}, {true, 8.5}, {true, 7.5}, {false, 0},
+                                {false, 0}, {false, 0},  {true, 7.5}, {true, 0.1}};
+std::string handler(int k) { return jokers::kJokers[static_cast<size_t>(k)].handler; }
 
 class JokerTest : public SceneTest {
 protected:
@@ -37,7 +33,7 @@ protected:
         launch("Start", lang, 5);
         const_cast<AppOptions&>(app().options()).dt = 0.02;
         setPref(profile::kFirstJokerTime, 255);
-        for (int k : owned) setPref(kKeys[k], 1);
+        for (int k : owned) setPref(jokers::kJokers[static_cast<size_t>(k)].storeKey, 1);
     }
     GameProcess& game() { return *app().scene().findComponent<GameProcess>(); }
     UIManager& ui() { return *app().scene().findComponent<UIManager>(); }
@@ -88,17 +84,17 @@ TEST_F(JokerTest, NewPlayerOwnsOnlyTheAudienceJoker) {
 
 TEST_F(JokerTest, EveryJokerIsRefusedWhileAnswersAppearAfterAPickAndDuringAPanelJoker) {
     for (int k = 0; k < 8; ++k) {
-        SCOPED_TRACE(kJokers[k].handler);
+        SCOPED_TRACE(handler(k));
         freshData();
         play();
         frames(8);  // the question is up but its answers are still appearing
-        cmd(std::string("call UIManager.") + kJokers[k].handler);
+        cmd("call UIManager." + handler(k));
         EXPECT_EQ(ui().jokers_usar, std::vector<int>(7, 1));
         EXPECT_TRUE(node(joker(k))["interactable"]);
 
         untilAnswers();
         ui().joker_using = true;  // a panel joker is running
-        cmd(std::string("call UIManager.") + kJokers[k].handler);
+        cmd("call UIManager." + handler(k));
         EXPECT_EQ(ui().jokers_usar, std::vector<int>(7, 1));
         EXPECT_TRUE(node(joker(k))["interactable"]);
         ui().joker_using = false;
@@ -113,7 +109,7 @@ TEST_F(JokerTest, EveryJokerIsRefusedWhileAnswersAppearAfterAPickAndDuringAPanel
 TEST_F(JokerTest, PanelJokersFreezeTheTimerAndTheOthersLetItRun) {
     for (int k = 0; k < 8; ++k) {
         if (k == 5) continue;  // the mystery joker does nothing while no joker is used
-        SCOPED_TRACE(kJokers[k].handler);
+        SCOPED_TRACE(handler(k));
         freshData();
         play();
         untilAnswers();
@@ -121,9 +117,9 @@ TEST_F(JokerTest, PanelJokersFreezeTheTimerAndTheOthersLetItRun) {
         float before = ui().timer_game;
         ASSERT_TRUE(press(joker(k)));
         EXPECT_FALSE(node(joker(k))["interactable"]);
-        if (kJokers[k].freezes) {
+        if (kTimings[k].freezes) {
             EXPECT_TRUE(ui().joker_using);
-            wait(kJokers[k].lasts - 0.5 > 0.05 ? kJokers[k].lasts - 0.5 : 0.01);
+            wait(kTimings[k].lasts - 0.5 > 0.05 ? kTimings[k].lasts - 0.5 : 0.01);
             EXPECT_NEAR(ui().timer_game, before, 0.05);
             wait(1.5);
             EXPECT_FALSE(ui().joker_using);
@@ -140,7 +136,7 @@ TEST_F(JokerTest, PanelJokersFreezeTheTimerAndTheOthersLetItRun) {
 
 TEST_F(JokerTest, NoPickWhileAPanelJokerRuns) {
     for (int k : {1, 2, 6, 7}) {
-        SCOPED_TRACE(kJokers[k].handler);
+        SCOPED_TRACE(handler(k));
         freshData();
         play();
         untilAnswers();
@@ -316,7 +312,7 @@ TEST_F(JokerTest, DoubleAnswerTakesBackAWrongFirstPickAndTheTimerGoesOn) {
 TEST_F(JokerTest, NoWalkAwayWhileACallRuns) {
     struct Case { int joker; double after; };
     for (Case c : {Case{1, 0.1}, {1, 0.2}, {6, 0.1}, {6, 0.2}}) {
-        SCOPED_TRACE(std::string(kJokers[c.joker].handler) + " after " + std::to_string(c.after) + " s");
+        SCOPED_TRACE(handler(c.joker) + " after " + std::to_string(c.after) + " s");
         freshData();
         play();
         untilAnswers();

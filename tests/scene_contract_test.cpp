@@ -4,17 +4,21 @@
 // which panel and position.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "SceneFixture.h"
+#include "lifelines/JokerCatalogue.h"
+#include "platform/Culture.h"
 #include "platform/Layout.h"
 #include "platform/Scene.h"
 #include "platform/Widgets.h"
 #include "round/LozengeMetrics.h"
 #include "round/ScreenViews.h"
+#include "round/UIManager.h"
 
 namespace zv::test {
 namespace {
@@ -126,7 +130,7 @@ std::vector<Place> gameScreenContract() {
     }
     const char* jokers[8] = {"Joker5050",    "JokerPhone",   "JokerAudience", "JokerDouble",
                              "JokerChange", "JokerMystery", "JokerExpert",   "JokerEye"};
-    for (size_t k = 0; k < 8; ++k) t.push_back({"lozengoUp", {UB::kJokers[k]}, jokers[k]});
+    for (const jokers::Joker& j : jokers::kJokers) t.push_back({"lozengoUp", {j.upperBarChild}, jokers[j.index()]});
     for (const char* notice : {"panel_nomoney", "panel_nomoney_eng"}) {
         t.push_back({notice, {PN::kHeading}, "Heading"});
         t.push_back({notice, {PN::kNoMoney}, "NoMoney"});
@@ -154,6 +158,42 @@ TEST_F(SceneShapeTest, TheShippedGameScenePutsEachPanelsNodesWhereTheCodeReaches
         }
         EXPECT_EQ(n->name(), p.name) << "Start.json: " << describe(p) << " should be '" << p.name
                                      << "', and the scene has '" << n->path() << "' there";
+    }
+}
+
+// The scene's jokers are the catalogue's: each upper-bar button where the catalogue puts it,
+// wired into both index systems, tagged with its use slot, calling its handler and showing its
+// available look; each purchase button at its place, priced as the catalogue prices it.
+TEST_F(SceneShapeTest, TheGameScenesJokersAreTheCatalogues) {
+    launch("Start");
+    UIManager& ui = *app().scene().findComponent<UIManager>();
+    auto sprite = [&](size_t entry) { return entry < ui.moneyTreeSprites.size() ? ui.moneyTreeSprites[entry]->name : ""; };
+    for (const jokers::Joker& j : jokers::kJokers) {
+        SCOPED_TRACE(j.nameEn);
+        Node* b = at("lozengoUp", {j.upperBarChild});
+        ASSERT_TRUE(b && b->button() && b->image()) << "Start.json: no joker button at upper-bar child " << j.upperBarChild;
+        const std::string where = "Start.json: " + b->path() + " (upper-bar child " + std::to_string(j.upperBarChild) + ")";
+        ASSERT_LT(j.index(), ui.jokerler.size());
+        EXPECT_EQ(ui.jokerler[j.index()], b) << where << " is not jokerler[" << j.index() << "]";
+        EXPECT_EQ(b->tag(), j.tag) << where;
+        if (j.hasUseSlot()) {
+            ASSERT_LT(static_cast<size_t>(j.useSlot), ui.jokers_images.size());
+            EXPECT_EQ(ui.jokers_images[static_cast<size_t>(j.useSlot)], b) << where << " is not jokers_images[" << j.useSlot << "]";
+        }
+        EXPECT_EQ(b->button()->onClick.source, std::string("UIManager.") + j.handler) << where;
+        ASSERT_TRUE(b->image()->sprite) << where;
+        EXPECT_EQ(b->image()->sprite->name, sprite(j.availableSprite)) << where;
+
+        for (const auto* buttons : {&ui.satin_als, &ui.satin_als_eng}) {
+            const bool english = buttons == &ui.satin_als_eng;
+            ASSERT_LT(j.purchaseButton, buttons->size());
+            Node* buy = (*buttons)[j.purchaseButton];
+            Node* price = buy ? buy->childByName("Price") : nullptr;
+            ASSERT_TRUE(price && price->text()) << "purchase button " << j.purchaseButton;
+            std::string shown = "$" + Culture::format(j.price, "#,##0", "en-US");
+            if (!english) std::replace(shown.begin(), shown.end(), ',', '.');
+            EXPECT_EQ(price->text()->text(), shown) << "Start.json: " << price->path();
+        }
     }
 }
 

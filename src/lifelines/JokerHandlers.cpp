@@ -19,23 +19,21 @@ namespace {
 // until the lozenge panel closes at the end of the question and gives every letter the screen's.
 const Color kOrange = Color::rgb(255, 157, 0);
 const Color kInvisible = Color::rgb(255, 255, 255, 0);
-
-// Use slots of the jokers in jokers_usar.
-constexpr size_t kSlotAudience = 0, kSlotPhone = 1, kSlot5050 = 2, kSlotX2 = 3, kSlotChange = 4, kSlotExpert = 5,
-                 kSlotEye = 6;
-
 }  // namespace
 using namespace screen;
 
-void UIManager::jokerUsedLook(int jokerIndex, size_t entry) {
-    Node* b = view().upperBar.jokers[static_cast<size_t>(jokerIndex)];
+void UIManager::spendSlot(JokerId id) { jokers_usar[static_cast<size_t>(jokers::joker(id).useSlot)] = 0; }
+
+void UIManager::jokerUsedLook(JokerId id) {
+    Node* b = view().upperBar.jokers[jokers::joker(id).index()];
+    const size_t entry = jokers::joker(id).usedSprite;
     if (b->image() && entry < moneyTreeSprites.size()) b->image()->sprite = moneyTreeSprites[entry];
     if (b->button()) b->button()->interactable = false;
 }
 
 void UIManager::Lifeline5050() {
     if (!jokerAllowed() || !GameProc) return;
-    jokers_usar[kSlot5050] = 0;
+    spendSlot(JokerId::Fifty);
     auto removed = Lifeline50x50().Use(*GameProc);
     if (Animator* a = lozengePanel->animator()) a->setEnabled(false);
     for (int i = 0; i < 2; ++i) {
@@ -47,7 +45,7 @@ void UIManager::Lifeline5050() {
     wrongansw1 = removed[0];
     wrongansw2 = removed[1];
     GameProc->PlayLifeline5050Sound();
-    jokerUsedLook(0, 2);
+    jokerUsedLook(JokerId::Fifty);
 }
 
 void UIManager::startPanelJoker(Node* panel, Task body, std::function<void()> cleanUp) {
@@ -60,7 +58,7 @@ void UIManager::startPanelJoker(Node* panel, Task body, std::function<void()> cl
 
 void UIManager::LifelineAudiense() {
     if (!jokerAllowed() || !GameProc) return;
-    jokers_usar[kSlotAudience] = 0;
+    spendSlot(JokerId::Audience);
     joker_using = true;
     GameProc->PlayLifelineAudienceMusic();
     LifelineAudience rule(*GameProc);
@@ -69,7 +67,7 @@ void UIManager::LifelineAudiense() {
     startPanelJoker(audiencePanel, LifelineAudienceAnimaton(result), [this] { endAudiencePoll(); });
     Log::info("A: " + std::to_string(result[0]) + "  B: " + std::to_string(result[1]) + "  C: " +
               std::to_string(result[2]) + "  D: " + std::to_string(result[3]));
-    jokerUsedLook(2, 5);
+    jokerUsedLook(JokerId::Audience);
 }
 
 // Closed early (possible from the second poll of a run on), the poll ends at its next step.
@@ -107,15 +105,15 @@ void UIManager::AudiencePanelClose() {
 
 // A call joker: the common guard, its use slot spent, the timer frozen, and a call of KIND.
 template <class Kind>
-static void startCall(UIManager& ui, size_t slot) {
+static void startCall(UIManager& ui, jokers::JokerId joker) {
     if (!ui.jokerAllowed() || !ui.GameProc) return;
-    ui.jokers_usar[slot] = 0;
+    ui.spendSlot(joker);
     ui.joker_using = true;
     std::make_shared<Kind>(*ui.GameProc, ui)->Use();
 }
 
-void UIManager::LifelinePhone() { startCall<zv::LifelinePhone>(*this, kSlotPhone); }
-void UIManager::LifelineExpert() { startCall<zv::LifelineExpert>(*this, kSlotExpert); }
+void UIManager::LifelinePhone() { startCall<zv::LifelinePhone>(*this, JokerId::Phone); }
+void UIManager::LifelineExpert() { startCall<zv::LifelineExpert>(*this, JokerId::Expert); }
 
 // A call's panel closes: the jokers are free again and the speech is emptied.
 static void closeCall(UIManager& ui, Node* panel, Text* speech) {
@@ -129,16 +127,16 @@ void UIManager::LifelineExpertClose() { closeCall(*this, expertPanel, expertDial
 
 void UIManager::Lifelinex2() {
     if (!jokerAllowed() || !GameProc) return;
-    jokers_usar[kSlotX2] = 0;
+    spendSlot(JokerId::Double);
     x2JokerUsing = true;
     GameProc->isLifeLinex2JustUsedd = true;
     GameProc->PlayLifeline5050Sound();
-    jokerUsedLook(3, 10);
+    jokerUsedLook(JokerId::Double);
 }
 
 void UIManager::LifelineChange() {
     if (!jokerAllowed() || !GameProc) return;
-    jokers_usar[kSlotChange] = 0;
+    spendSlot(JokerId::Change);
     for (int k = 1; k <= 4; ++k) {
         Lozenge l = lozenge(k);
         l.control.SetActive(true);
@@ -153,7 +151,7 @@ void UIManager::LifelineChange() {
     GameProc->LoadQuestion();
     GameProc->PlayLifeline5050Sound();
     GameProc->isLifeLinex2JustUsedd = false;
-    jokerUsedLook(4, 18);
+    jokerUsedLook(JokerId::Change);
 }
 
 void UIManager::LifelineQuestionMark() {
@@ -163,7 +161,7 @@ void UIManager::LifelineQuestionMark() {
 
 void UIManager::activate_joker_used() {
     question_chooser.clear();
-    for (size_t s = 0; s < 7 && s < jokers_images.size(); ++s)
+    for (size_t s = 0; s < jokers::kUseSlots && s < jokers_images.size(); ++s)
         if (jokers_usar[s] == 0) question_chooser.push_back(jokers_images[s]);
     if (question_chooser.empty()) {
         Log::info("booş jooker yok");
@@ -171,22 +169,20 @@ void UIManager::activate_joker_used() {
     }
     int i = Random::range(0, static_cast<int>(question_chooser.size()) - 1);
     Node* chosen = question_chooser[static_cast<size_t>(i)];
-    static constexpr std::pair<std::string_view, size_t> kAvailable[] = {
-        {"joker0", 3}, {"joker1", 6}, {"joker2", 0}, {"joker3", 9}, {"joker4", 17}, {"joker5", 11}, {"joker6", 15}};
     if (chosen) {
         if (chosen->button()) chosen->button()->interactable = true;
-        for (auto [tag, entry] : kAvailable)
-            if (chosen->tag() == tag && chosen->image() && entry < moneyTreeSprites.size())
-                chosen->image()->sprite = moneyTreeSprites[entry];
+        // The look comes from the button's tag, as the scene marked it.
+        if (const jokers::Joker* j = jokers::byTag(chosen->tag()); j && chosen->image() && j->availableSprite < moneyTreeSprites.size())
+            chosen->image()->sprite = moneyTreeSprites[j->availableSprite];
     }
-    jokerUsedLook(5, 14);
+    jokerUsedLook(JokerId::Mystery);
 }
 
 void UIManager::LifelineGoz() {
     if (!jokerAllowed()) return;
     joker_using = true;
-    jokers_usar[kSlotEye] = 0;
-    jokerUsedLook(7, 16);
+    spendSlot(JokerId::Eye);
+    jokerUsedLook(JokerId::Eye);
     start(PegasusEye(5));
 }
 

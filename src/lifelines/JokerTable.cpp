@@ -6,15 +6,9 @@
 #include "platform/Codecs.h"
 #include "platform/ProfileStore.h"
 #include "round/UIManager.h"
-#include "services/PlayerProfile.h"
 
 namespace zv {
 namespace {
-// Store keys by joker index.
-constexpr const char* kJokerKeys[8] = {profile::kJoker5050,   profile::kJokerPhone,        profile::kJokerAudience,
-                                       profile::kJokerX2,     profile::kJokerChange,       profile::kJokerQuestionMark,
-                                       profile::kJokerExpert, profile::kJokerEye};
-
 // The money tree's lifeline icon N (1 to 3), or nothing. N comes from a scene binding or a
 // driver call and may be any int, so it is checked before any arithmetic.
 Node* lifelineIcon(const MoneyTreeView& tree, int n) {
@@ -43,8 +37,9 @@ void UIManager::describeJokers(Describe<UIManager>& d) {
 }
 
 void UIManager::set_jokers() {
-    for (size_t k = 0; k < 8; ++k) {
-        jokers_valuesx[k] = Prefs().getInt(kJokerKeys[k]);
+    for (const jokers::Joker& joker : jokers::kJokers) {
+        const size_t k = joker.index();
+        jokers_valuesx[k] = Prefs().getInt(joker.storeKey);
         Node* j = k < jokerler.size() ? jokerler[k] : nullptr;
         if (!j || !j->button()) continue;
         if (jokers_valuesx[k] == 1) {

@@ -34,14 +34,8 @@ struct CallScript {
         Image* UIManager::*picture;
         void (UIManager::*close)();
     };
-    // The joker (by joker index), and the sprite entry of its used look.
-    struct UsedLook {
-        int joker;
-        size_t entry;
-    };
-
     Screen screen;
-    UsedLook usedLook;
+    jokers::JokerId joker;  // whose button takes its used look
     const char* pictures;  // the person's picture: this folder and the person's number, 1 to 6
     std::array<Said, 6> people;
     Said greeting;  // with {name}
@@ -61,7 +55,7 @@ namespace {
 const CallScript kPhone{
     .screen = {&UIManager::phonePanel, &UIManager::phoneDialogText, &UIManager::PhoneImags,
                &UIManager::LifelinePhoneClose},
-    .usedLook = {1, 8},
+    .joker = jokers::JokerId::Phone,
     .pictures = "Knowers/",
     .people = {{{"Şebnem", "Sophia"}, {"Yahya", "Jonathan"}, {"Serpil", "Elizabeth"}, {"Sercan", "Noah"},
                 {"Ceren", "Amelia"}, {"Anıl", "Elijah"}}},
@@ -83,7 +77,7 @@ const CallScript kPhone{
 const CallScript kExpert{
     .screen = {&UIManager::expertPanel, &UIManager::expertDialogText, &UIManager::PhoneImags2,
                &UIManager::LifelineExpertClose},
-    .usedLook = {6, 12},
+    .joker = jokers::JokerId::Expert,
     .pictures = "Experts/",
     .people = {{{"Doktor Çiğdem", "Doctor Lily"}, {"Profesör Aksu", "Professor Paul"}, {"Kimyager Buse", "Chemist Ruby"},
                 {"Mühendis Ali", "Engineer Benjamin"}, {"Bilirkişi Ebru", "Expert Abigail"},
@@ -172,7 +166,7 @@ void LifelineCall::ApplyLifeline(int answer) {
     auto self = shared_from_this();
     ui_->startPanelJoker(ui_->*script_.screen.panel, keepAlive(self, LifelinePhoneAnimation(letterOf(answer))),
                          [self] { self->giveMusicBack(); });
-    ui_->jokerUsedLook(script_.usedLook.joker, script_.usedLook.entry);
+    ui_->jokerUsedLook(script_.joker);
 }
 
 void LifelineCall::giveMusicBack() {

@@ -56,9 +56,10 @@ MillionWinView MillionWinView::bind(const PanelBinder& p) {
 }
 
 UpperBarView UpperBarView::bind(const PanelBinder& p) {
-    std::array<Node*, 8> jokers{};
-    for (size_t k = 0; k < jokers.size(); ++k) jokers[k] = &p.at(kJokers[k], "joker button", Widget::ImageButton);
-    return {jokers, p.at(kBuyJoker, "buy-joker button", Widget::Button), ProfilePictures::bind(p, kPictures)};
+    decltype(UpperBarView::jokers) buttons{};
+    for (const jokers::Joker& j : jokers::kJokers)
+        buttons[j.index()] = &p.at(j.upperBarChild, j.handler, Widget::ImageButton);
+    return {buttons, p.at(kBuyJoker, "buy-joker button", Widget::Button), ProfilePictures::bind(p, kPictures)};
 }
 
 AudienceView AudienceView::bind(const PanelBinder& p) {

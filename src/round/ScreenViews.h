@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "lifelines/JokerCatalogue.h"
 #include "platform/PanelBinder.h"
 
 namespace zv {
@@ -100,11 +101,9 @@ struct MillionWinView {
 
 // The upper bar: the joker buttons, the buy-joker button and the player's pictures.
 struct UpperBarView {
-    // Upper-bar position by joker index: 50:50, phone, audience, double answer, question
-    // change, mystery, expert, eye.
-    static constexpr std::array<size_t, 8> kJokers = {3, 1, 2, 8, 10, 11, 12, 13};
+    // The joker buttons sit where the joker catalogue says (upperBarChild).
     static constexpr size_t kBuyJoker = 14, kPictures = 15;
-    std::array<Node*, 8> jokers;  // by joker index
+    std::array<Node*, jokers::kJokers.size()> jokers;  // by joker index
     Node& buyJoker;
     ProfilePictures pictures;
     static UpperBarView bind(const PanelBinder& panel);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lifelines/JokerCatalogue.h"
 #include "platform/Audio.h"
 #include "platform/Component.h"
 #include "platform/Geometry.h"
@@ -99,9 +100,11 @@ public:
     bool panelJokerRunning() const { return panelJoker_.running(); }
     // The common guard of a joker press: the answers are shown and no panel joker runs.
     bool jokerAllowed() const { return allAnswersAreDisplayed && !joker_using; }
-    // A used joker: the upper-bar button of joker JOKERINDEX takes sprite ENTRY and stops being
-    // pressable.
-    void jokerUsedLook(int jokerIndex, size_t entry);
+    using JokerId = jokers::JokerId;
+    // A joker used in this run: its use slot turns 0.
+    void spendSlot(JokerId id);
+    // A used joker's look: its upper-bar button takes its used sprite and stops being pressable.
+    void jokerUsedLook(JokerId id);
 
     // Fields, in the order the screen declares them.
     Image* PhoneImags = nullptr;
@@ -160,7 +163,7 @@ public:
     bool set_money_taken = false;
     std::array<int, 8> jokers_valuesx{};
     std::vector<Node*> jokerler;
-    std::vector<int> jokers_usar = std::vector<int>(7, 1);
+    std::vector<int> jokers_usar = std::vector<int>(jokers::kUseSlots, 1);
     std::vector<Node*> question_chooser;
     std::vector<Node*> jokers_images;
     int wrongansw1 = 0;
@@ -168,14 +171,14 @@ public:
     bool answergiven = false;
     std::vector<Node*> satin_als;
     std::vector<Node*> satin_als_eng;
-    int audieprice = 500;
-    int phoneprice = 1000;
-    int fiftyprice = 5000;
-    int iksikprice = 10000;
-    int changprice = 50000;
-    int questprice = 100000;
-    int experprice = 300000;
-    int eyeseprice = 500000;
+    int audieprice = jokers::joker(JokerId::Audience).price;
+    int phoneprice = jokers::joker(JokerId::Phone).price;
+    int fiftyprice = jokers::joker(JokerId::Fifty).price;
+    int iksikprice = jokers::joker(JokerId::Double).price;
+    int changprice = jokers::joker(JokerId::Change).price;
+    int questprice = jokers::joker(JokerId::Mystery).price;
+    int experprice = jokers::joker(JokerId::Expert).price;
+    int eyeseprice = jokers::joker(JokerId::Eye).price;
     bool jokeral = true;
     bool bought = false;
     bool jokerpenopen = false;
