@@ -30,6 +30,7 @@ struct CallScript {
     // Where on the game screen the call happens.
     struct Screen {
         Node* UIManager::*panel;
+        CallPanelView UIManager::Views::*view;  // the panel's parts
         Text* UIManager::*speech;
         Image* UIManager::*picture;
         void (UIManager::*close)();
@@ -39,9 +40,8 @@ struct CallScript {
     const char* pictures;  // the person's picture: this folder and the person's number, 1 to 6
     std::array<Said, 6> people;
     Said greeting;  // with {name}
-    // The phone panel: child 0 is the ringing line, hidden when the friend answers, and child 1
-    // the countdown, shown when the clock starts, with the number in its child 0. The expert
-    // panel: child 1 is the speech, shown with the greeting; its clock is not shown.
+    // The phone's panel counts the clock down, its ringing line hidden when the friend answers;
+    // the expert's shows the speech with the greeting and does not show its clock.
     bool countdownPanel;
     std::array<Clock, 2> clock;  // Turkish, English
     int sureUpTo;                // the person is sure up to this question number
@@ -53,7 +53,7 @@ struct CallScript {
 namespace {
 
 const CallScript kPhone{
-    .screen = {&UIManager::phonePanel, &UIManager::phoneDialogText, &UIManager::PhoneImags,
+    .screen = {&UIManager::phonePanel, &UIManager::Views::phone, &UIManager::phoneDialogText, &UIManager::PhoneImags,
                &UIManager::LifelinePhoneClose},
     .joker = jokers::JokerId::Phone,
     .pictures = "Knowers/",
@@ -75,7 +75,7 @@ const CallScript kPhone{
 };
 
 const CallScript kExpert{
-    .screen = {&UIManager::expertPanel, &UIManager::expertDialogText, &UIManager::PhoneImags2,
+    .screen = {&UIManager::expertPanel, &UIManager::Views::expert, &UIManager::expertDialogText, &UIManager::PhoneImags2,
                &UIManager::LifelineExpertClose},
     .joker = jokers::JokerId::Expert,
     .pictures = "Experts/",
@@ -112,20 +112,6 @@ void say(Text* t, const std::string& s) {
 
 void logLine(const char* line) {
     if (line) Log::info(line);
-}
-
-// The panel's close control: child 3, or the first button inside it.
-void setCloseEnabled(Node* panel, bool enabled) {
-    for (Node* n = panel ? panel->child(3) : nullptr; n; n = n->childCount() ? n->child(0) : nullptr) {
-        if (n->button()) {
-            n->button()->interactable = enabled;
-            return;
-        }
-    }
-}
-
-void setChildActive(Node* panel, size_t k, bool active) {
-    if (Node* c = panel ? panel->child(k) : nullptr) c->SetActive(active);
 }
 }  // namespace
 
@@ -179,6 +165,7 @@ Task LifelineCall::LifelinePhoneAnimation(std::string answer) {
     GameProcess& game = *GameProc;
     const CallScript& s = script_;
     Node* panel = ui.*s.screen.panel;
+    const CallPanelView& view = ui.view().*s.screen.view;
     Text* speech = ui.*s.screen.speech;
     const int lang = ui.langwhich;
     const bool english = shell::isEnglish(lang);
@@ -191,24 +178,22 @@ Task LifelineCall::LifelinePhoneAnimation(std::string answer) {
     const int f = Random::range(1, 6);
     if (Image* picture = ui.*s.screen.picture) picture->sprite = Resources::sprite(s.pictures + std::to_string(f));
     arayan = s.people[static_cast<size_t>(f - 1)].in(lang);
-    // The close control waits for the answer; the ringing line shows and child 1 (the countdown
-    // or the speech) waits for its moment.
-    setCloseEnabled(panel, false);
-    setChildActive(panel, 0, true);
-    setChildActive(panel, 1, false);
+    // The close control waits for the answer; the ringing line shows and the countdown or the
+    // speech waits for its moment.
+    view.close.interactable = false;
+    view.line.SetActive(true);
+    view.stage.SetActive(false);
     say(speech, filled(s.greeting.in(lang), {{"name", arayan}}));
-    if (!s.countdownPanel) setChildActive(panel, 1, true);
+    if (!s.countdownPanel) view.stage.SetActive(true);
     co_await seconds(1);
 
-    Node* countdown = s.countdownPanel && panel ? panel->child(1) : nullptr;
-    if (countdown) countdown->SetActive(true);
+    if (s.countdownPanel) view.stage.SetActive(true);
     game.PlaySoundByNumber(7);
     int timer = s.clock[english].timer;
     int timeOfAnswer = s.clock[english].timeOfAnswer;
     int& shown = timer > timeOfAnswer ? timer : timeOfAnswer;
     for (;;) {
-        if (countdown && countdown->child(0) && countdown->child(0)->text())
-            countdown->child(0)->text()->setText(std::to_string(shown));
+        if (s.countdownPanel && view.countdown) view.countdown->setText(std::to_string(shown));
         if (timer == timeOfAnswer) break;
         --shown;
         co_await seconds(1);
@@ -217,8 +202,8 @@ Task LifelineCall::LifelinePhoneAnimation(std::string answer) {
     game.PlaySoundByNumber(10);
     const CallScript::Said& words = game.currentQuestionNumber <= s.sureUpTo ? s.sure : s.unsure;
     say(speech, filled(words.in(lang), {{"nick", Prefs().getString(profile::kNick)}, {"answer", answer}}));
-    if (s.countdownPanel) setChildActive(panel, 0, false);
-    setCloseEnabled(panel, true);
+    if (s.countdownPanel) view.line.SetActive(false);
+    view.close.interactable = true;
     giveMusicBack();
     logLine(s.logBeforeClosing.in(lang));
     co_await seconds(s.answerStays[english]);

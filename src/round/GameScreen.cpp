@@ -97,6 +97,8 @@ void UIManager::Awake() {
         MillionWinView::bind(PanelBinder(*this, "millionWinPanel", millionWinPanel)),
         UpperBarView::bind(PanelBinder(*this, "lozengoUp", lozengoUp)),
         AudienceView::bind(PanelBinder(*this, "audiencePanel", audiencePanel)),
+        CallPanelView::bind(PanelBinder(*this, "phonePanel", phonePanel), true),
+        CallPanelView::bind(PanelBinder(*this, "expertPanel", expertPanel), false),
         TimeEndView::bind(PanelBinder(*this, "timeEndPanel", timeEndPanel)),
         PurchaseNoticeView::bind(PanelBinder(*this, "panel_nomoney", panel_nomoney)),
         PurchaseNoticeView::bind(PanelBinder(*this, "panel_nomoney_eng", panel_nomoney_eng)),

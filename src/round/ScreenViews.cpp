@@ -1,6 +1,7 @@
 #include "round/ScreenViews.h"
 
 #include "platform/Node.h"
+#include "platform/Widgets.h"
 
 namespace zv {
 
@@ -69,6 +70,14 @@ AudienceView AudienceView::bind(const PanelBinder& p) {
         v.bar[k] = p.at(kFirstBar + k, "bar", Widget::Image).image();
     }
     return v;
+}
+
+CallPanelView CallPanelView::bind(const PanelBinder& p, bool withCountdown) {
+    Text* countdown = nullptr;
+    if (withCountdown)
+        countdown = p.group(kStage, "countdown").at(kCountdownNumber, "countdown number", Widget::Text).text();
+    return {p.at(kLine, withCountdown ? "ringing line" : "icon"), p.at(kStage, withCountdown ? "countdown" : "speech"),
+            *p.at(kClose, "close control", Widget::Button).button(), countdown};
 }
 
 TimeEndView TimeEndView::bind(const PanelBinder& p) {

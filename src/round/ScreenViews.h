@@ -117,6 +117,19 @@ struct AudienceView {
     static AudienceView bind(const PanelBinder& panel);
 };
 
+// A call's panel, the phone's or the expert's. Children 0 and 1 change as the call goes on: on
+// the phone's, the ringing line (hidden when the friend answers) and the countdown (shown when
+// the clock starts, its number in its child 0); on the expert's, its icon and the speech (shown
+// with the greeting). Child 3 is the close control, pressable once the answer is given.
+struct CallPanelView {
+    static constexpr size_t kLine = 0, kStage = 1, kClose = 3, kCountdownNumber = 0;
+    Node& line;
+    Node& stage;
+    Button& close;
+    Text* countdown;  // the phone's countdown number; none on the expert's panel
+    static CallPanelView bind(const PanelBinder& panel, bool withCountdown);
+};
+
 // The time-out panel.
 struct TimeEndView {
     static constexpr size_t kCard = 0, kMenu = 1, kContinue = 2, kReplay = 3;

@@ -200,6 +200,8 @@ public:
         MillionWinView millionWin;
         UpperBarView upperBar;
         AudienceView audience;
+        CallPanelView phone;
+        CallPanelView expert;
         TimeEndView timeEnd;
         PurchaseNoticeView notice;
         PurchaseNoticeView noticeEng;
