@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 
 #include <cstdlib>
+#include <ctime>
 
 namespace zv::Paths {
 namespace fs = std::filesystem;
@@ -39,5 +40,25 @@ void setDataDir(const fs::path& dir) {
 void setAssetsDir(const fs::path& dir) { assets() = dir; }
 const fs::path& dataDir() { return data(); }
 const fs::path& assetsDir() { return assets(); }
+
+std::filesystem::path asideName(const std::filesystem::path& file, const std::string& tag, bool wal) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::filesystem::path base = file;
+    base += "." + tag + "-" + stamp;
+    auto taken = [wal](const std::filesystem::path& p) {
+        std::error_code ec;
+        return std::filesystem::exists(p, ec) || (wal && std::filesystem::exists(std::filesystem::path(p) += "-wal", ec));
+    };
+    std::filesystem::path candidate = base;
+    for (int n = 2; taken(candidate); ++n) {
+        candidate = base;
+        candidate += "-" + std::to_string(n);
+    }
+    return candidate;
+}
 
 }  // namespace zv::Paths

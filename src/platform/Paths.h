@@ -17,4 +17,9 @@ void setAssetsDir(const std::filesystem::path& dir);
 const std::filesystem::path& dataDir();
 const std::filesystem::path& assetsDir();
 
+// A free name beside FILE for moving a damaged copy aside without deleting it:
+// "profile.db" -> "profile.db.TAG-20250131-142501", then "-2", "-3"... when two are found within
+// one second. A name is taken when it exists, or when its "-wal" file does and WAL is true.
+std::filesystem::path asideName(const std::filesystem::path& file, const std::string& tag, bool wal = false);
+
 }  // namespace zv::Paths

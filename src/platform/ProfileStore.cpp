@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/Log.h"
+#include "platform/Paths.h"
 
 // The profile store keeps one SQLite connection open for its whole life, with its one write
 // statement prepared once. A set outside a transaction is one autocommit statement, so it is on
@@ -67,24 +68,6 @@ struct OpenFailure {
     std::string problem;
 };
 
-// "profile.db" -> "profile.db.corrupt-20250131-142501" (with "-2", "-3"... if that name is taken,
-// which happens when two bad files are found within the same second).
-fs::path asideName(const fs::path& file) {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    fs::path base = file;
-    base += std::string(".corrupt-") + stamp;
-    fs::path candidate = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(candidate, ec) || fs::exists(fs::path(candidate) += "-wal", ec); ++n) {
-        candidate = base;
-        candidate += "-" + std::to_string(n);
-    }
-    return candidate;
-}
 
 }  // namespace
 
@@ -260,7 +243,7 @@ struct ProfileStore::Impl {
     // Moves FILE and its -wal and -shm companions aside under one new name. Returns that name,
     // or an empty path with the reason in WHY when the main file could not be moved.
     static fs::path moveAside(const fs::path& file, std::string& why) {
-        fs::path target = asideName(file);
+        fs::path target = Paths::asideName(file, "corrupt", true);
         std::error_code ec;
         fs::rename(file, target, ec);
         if (ec) {

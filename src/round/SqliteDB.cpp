@@ -252,24 +252,6 @@ bool readFile(const fs::path& from, std::string* bytes, std::string* error) {
     return true;
 }
 
-// "questions.bytes" -> "questions.bytes.damaged-20250131-142501" (then "-2", "-3"... when two
-// damaged copies are found within one second).
-fs::path asideName(const fs::path& file) {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    fs::path base = file;
-    base += std::string(".damaged-") + stamp;
-    fs::path candidate = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(candidate, ec); ++n) {
-        candidate = base;
-        candidate += "-" + std::to_string(n);
-    }
-    return candidate;
-}
 
 // ---- Which package a copy was made from ----
 //
@@ -387,7 +369,7 @@ SqliteDB::SqliteDB(const std::string& fileName) : name_(fileName) {
             if (!readPackaged(&bytes)) {
                 problem_ = "writable copy " + file_.string() + " " + v.reason + ", and no good packaged copy: " + problem_;
             } else {
-                const fs::path aside = asideName(file_);
+                const fs::path aside = Paths::asideName(file_, "damaged");
                 fs::rename(file_, aside, ec);
                 if (ec) {
                     problem_ = "writable copy " + file_.string() + " " + v.reason + " and cannot be moved aside: " +
