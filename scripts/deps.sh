@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the game and its tests need, only when one is missing.
+# Installs the Debian 12 packages the game, the board server and their tests need, only when one
+# is missing. postgresql-15 gives the board's tests a throwaway cluster; wrk drives its benchmark.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
       libsqlite3-dev sqlite3 nlohmann-json3-dev libicu-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev
-      fonts-dejavu-core xvfb xauth python3)
+      fonts-dejavu-core xvfb xauth python3
+      libboost-dev libssl-dev libpq-dev postgresql-15 wrk)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

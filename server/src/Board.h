@@ -1,0 +1,63 @@
+#pragma once
+// The board's protocol, apart from HTTP's transport: a request (method, target, credential, body)
+// becomes a status and a JSON body. The README's protocol section describes what is answered.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "RateLimiter.h"
+#include "Records.h"
+#include "Storage.h"
+
+namespace zvb {
+
+struct BoardLimits {
+    std::int64_t writesPerMinute = 30;      // per credential
+    std::int64_t requestsPerMinute = 6000;  // per address
+    ScoreRules score;
+};
+
+struct Request {
+    std::string method;         // "GET", "PATCH", ...
+    std::string target;         // path and query, as sent
+    std::string authorization;  // the header's value, or empty
+    std::string address;        // the client's address, for the per-address limit
+    std::string body;
+};
+
+struct Response {
+    int status = 200;
+    std::string body;  // JSON
+    int retryAfter = 0;  // seconds, sent as Retry-After when not 0
+    const char* allow = nullptr;  // sent as Allow with a 405
+};
+
+constexpr std::size_t kMaxBody = 16 * 1024;
+constexpr std::size_t kMaxKey = 768;
+constexpr int kMaxLimit = 1000;
+
+class Board {
+public:
+    // LOG receives one line for each refused score (the access log is the server's).
+    Board(Storage& storage, BoardLimits limits, std::function<void(const std::string&)> log);
+    Response handle(const Request& request);
+
+private:
+    Response route(const Request& request, std::int64_t nowMs);
+
+    Storage& storage_;
+    BoardLimits limits_;
+    std::function<void(const std::string&)> log_;
+    RateLimiter perAddress_, perOwner_;
+};
+
+// Helpers the protocol is made of, public for the server and the tests.
+std::string keyError(const std::string& key);  // empty when KEY is a valid key
+bool percentDecode(const std::string& in, std::string& out);
+std::string jsonString(const std::string& text);  // a JSON string literal
+std::string recordJson(const Record& r);
+std::string errorJson(const std::string& text);
+std::string sha256Hex(const std::string& data);
+
+}  // namespace zvb

@@ -1,0 +1,546 @@
+// The board server as players reach it: the real zentrovan-board process on a free loopback
+// port, spoken to over HTTP, once on SQLite and once on a throwaway PostgreSQL cluster (which
+// CTest starts before these tests; see pg_cluster.sh).
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <barrier>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "BoardSupport.h"
+
+namespace zvb::test {
+namespace {
+
+namespace fs = std::filesystem;
+using zv::test::TempDir;
+
+class SqliteBackend final : public Backend {
+public:
+    SqliteBackend() : dir_("zv-board") {}
+    std::vector<std::string> args() const override { return {"--db", (dir_ / "board.db").string()}; }
+    std::string integrityProblems() const override {
+        sqlite3* db = nullptr;
+        std::string file = (dir_ / "board.db").string();
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return "cannot open " + file;
+        }
+        std::string result;
+        sqlite3_exec(db, "PRAGMA integrity_check", [](void* out, int, char** v, char**) {
+            *static_cast<std::string*>(out) += v[0] ? v[0] : "";
+            return 0;
+        }, &result, nullptr);
+        sqlite3_close(db);
+        return result == "ok" ? "" : result;
+    }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+};
+
+const std::string kPgBin = "/usr/lib/postgresql/15/bin/";
+
+// The cluster CTest started, or why there is none.
+struct PgCluster {
+    std::string folder, skipReason;
+    static const PgCluster& get() {
+        static PgCluster c = [] {
+            PgCluster c;
+            const char* state = std::getenv("ZV_BOARD_PG_STATE");
+            if (!state) {
+                c.skipReason = "no PostgreSQL cluster: run these tests through ctest, which starts one";
+                return c;
+            }
+            std::ifstream in(state);
+            std::string what;
+            in >> what;
+            std::getline(in >> std::ws, c.folder);
+            if (what != "ready") c.skipReason = what == "skip" ? c.folder : "the PostgreSQL cluster did not start";
+            return c;
+        }();
+        return c;
+    }
+};
+
+class PostgresBackend final : public Backend {
+public:
+    PostgresBackend() : name_("board_" + randomHex(6)) {
+        const auto& c = PgCluster::get();
+        std::string out;
+        if (runQuietly({kPgBin + "createdb", "-h", c.folder, "-p", "5432", "-U", "board", name_}, &out) != 0)
+            throw std::runtime_error("createdb failed: " + out);
+    }
+    ~PostgresBackend() override {
+        runQuietly({kPgBin + "dropdb", "--force", "-h", PgCluster::get().folder, "-p", "5432", "-U", "board", name_});
+    }
+    std::vector<std::string> args() const override {
+        return {"--postgres", "host=" + PgCluster::get().folder + " port=5432 user=board dbname=" + name_};
+    }
+    std::string integrityProblems() const override {
+        std::string out;
+        int rc = runQuietly({kPgBin + "pg_amcheck", "-h", PgCluster::get().folder, "-p", "5432", "-U", "board",
+                             "--install-missing", "--heapallindexed", "-d", name_}, &out);
+        return rc == 0 ? "" : "pg_amcheck: " + out;
+    }
+
+private:
+    std::string name_;
+};
+
+std::unique_ptr<Backend> makeBackend(const std::string& kind) {
+    if (kind == "sqlite") return std::make_unique<SqliteBackend>();
+    return std::make_unique<PostgresBackend>();
+}
+
+// One backend, and a server on it started per test (and again when a test restarts it).
+class BoardTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "postgres" && !PgCluster::get().skipReason.empty()) GTEST_SKIP() << PgCluster::get().skipReason;
+        backend_ = makeBackend(GetParam());
+    }
+
+    // Starts a server with the test's EXTRA flags; returns its port.
+    int start(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"--listen", "127.0.0.1:0"};
+        for (auto& a : backend_->args()) args.push_back(a);
+        for (auto& a : extra) args.push_back(a);
+        server_ = std::make_unique<BoardProcess>(ZV_BOARD_BINARY, args, (logDir_ / "board.log").string());
+        port_ = server_->waitListening();
+        return port_;
+    }
+
+    HttpResponse call(const std::string& method, const std::string& target, const std::string& body = "",
+                      const std::string& secret = "") {
+        HttpConnection c(port_);
+        return c.request(method, target, body, secret);
+    }
+
+    HttpResponse put(const std::string& nick, const std::string& secret, int resim, int frame, long long score) {
+        return call("PATCH", recordPath(nick), recordBody(nick, resim, frame, score), secret);
+    }
+
+    json board(int n = 200, const std::string& which = "limitToLast") {
+        HttpResponse r = call("GET", "/leaderboard.json?orderBy=%22score%22&" + which + "=" + std::to_string(n));
+        EXPECT_EQ(r.status, 200) << r.body;
+        return r.value();
+    }
+
+    std::unique_ptr<Backend> backend_;
+    TempDir logDir_{"zv-board-log"};
+    std::unique_ptr<BoardProcess> server_;
+    int port_ = 0;
+};
+
+TEST_P(BoardTest, StoresRecordsAndReadsThemBackByKeyChildAndOrder) {
+    start();
+    std::string a = newSecret(), b = newSecret();
+    // Case and characters are kept: "Ayşe" and "ayşe" are two nicks.
+    ASSERT_EQ(put("Ayşe", a, 3, 1, 500).status, 200);
+    ASSERT_EQ(put("ayşe", b, 4, 2, 700).status, 200);
+    ASSERT_EQ(put("Zed Ü", b, 0, 0, 500).status, 200);
+
+    HttpResponse r = call("GET", recordPath("Ayşe"));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.value(), json({{"username", "Ayşe"}, {"resim", 3}, {"frame", 1}, {"score", 500}}));
+    EXPECT_EQ(r.header("content-type"), "application/json; charset=utf-8");
+    EXPECT_EQ(call("GET", recordPath("AYŞE")).body, "null");
+    EXPECT_EQ(call("GET", "/leaderboard/Ay%C5%9Fe/score.json").body, "500");
+    EXPECT_EQ(call("GET", "/leaderboard/Ay%C5%9Fe/username.json").value(), "Ayşe");
+    EXPECT_EQ(call("GET", "/leaderboard/Ay%C5%9Fe/owner.json").body, "null");
+
+    // Ordered by score, then by key: the last 2 are the two best, the first 2 the two lowest
+    // (500 ties: "Ayşe" before "Zed Ü").
+    json top = board(2);
+    EXPECT_EQ(top.size(), 2u);
+    EXPECT_TRUE(top.contains("ayşe") && top.contains("Zed Ü")) << top;
+    json low = board(2, "limitToFirst");
+    EXPECT_TRUE(low.contains("Ayşe") && low.contains("Zed Ü")) << low;
+    json all = board(200);
+    EXPECT_EQ(all.size(), 3u);
+    EXPECT_EQ(all["ayşe"], json({{"username", "ayşe"}, {"resim", 4}, {"frame", 2}, {"score", 700}}));
+
+    // A merge-write changes only the children it names.
+    r = call("PATCH", recordPath("Ayşe"), R"({"frame":3})", a);
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(call("GET", recordPath("Ayşe")).value()["frame"], 3);
+    EXPECT_EQ(call("GET", recordPath("Ayşe")).value()["resim"], 3);
+
+    // No answer carries an owner or a secret, and the log has one line per request without the secret.
+    std::string log = server_->log();
+    EXPECT_EQ(log.find(a), std::string::npos);
+    EXPECT_EQ(log.find(b), std::string::npos);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 14) << log;
+    EXPECT_NE(log.find("\"PATCH /leaderboard/Ay%C5%9Fe.json\" 200"), std::string::npos) << log;
+    EXPECT_EQ(call("GET", "/healthz").status, 200);
+}
+
+TEST_P(BoardTest, TheTopOfALargerBoardIsItsBestScoresInOrder) {
+    start({"--writes-per-minute", "0"});
+    std::string s = newSecret();
+    for (int i = 0; i < 250; ++i) ASSERT_EQ(put("p" + std::to_string(i), s, i % 26, i % 4, (i * 7919) % 1000).status, 200);
+    json top = board(200);
+    ASSERT_EQ(top.size(), 200u);
+    std::vector<long long> scores;
+    for (auto& [k, v] : top.items()) scores.push_back(v["score"]);
+    std::sort(scores.begin(), scores.end());
+    std::vector<long long> all;
+    for (int i = 0; i < 250; ++i) all.push_back((i * 7919) % 1000);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(scores, std::vector<long long>(all.end() - 200, all.end()));
+}
+
+struct BadCase {
+    const char* method;
+    std::string target;
+    std::string body;
+    int status;
+    const char* error;  // a part of the error text that names the rule
+};
+
+TEST_P(BoardTest, RefusesBadKeysBodiesAndPathsNamingTheRule) {
+    start({"--writes-per-minute", "0"});
+    std::string secret = newSecret();
+    const std::string ok = R"({"username":"n","resim":1,"frame":1,"score":1})";
+    auto body = [](const std::string& child, const std::string& value) {
+        return R"({"username":"n","resim":1,"frame":1,"score":1,")" + child + "\":" + value + "}";
+    };
+    auto one = [](const std::string& child, const std::string& value) { return "{\"" + child + "\":" + value + "}"; };
+    const std::vector<BadCase> cases = {
+        // keys
+        {"PATCH", "/leaderboard/.json", ok, 400, "1 to 768 bytes"},
+        {"GET", "/leaderboard/" + std::string(769, 'x') + ".json", "", 400, "1 to 768 bytes"},
+        {"GET", "/leaderboard/a%C3%28.json", "", 400, "valid UTF-8"},
+        {"GET", "/leaderboard/%C0%AF.json", "", 400, "valid UTF-8"},
+        {"GET", "/leaderboard/%ED%A0%80.json", "", 400, "valid UTF-8"},
+        {"GET", "/leaderboard/%F4%90%80%80.json", "", 400, "valid UTF-8"},
+        {"GET", "/leaderboard/a%01.json", "", 400, "control characters"},
+        {"GET", "/leaderboard/a%7F.json", "", 400, "control characters"},
+        {"GET", "/leaderboard/a%00b.json", "", 400, "control characters"},
+        {"GET", "/leaderboard/a.b.json", "", 400, ". $ # [ ] /"},
+        {"GET", "/leaderboard/a%2Eb.json", "", 400, ". $ # [ ] /"},
+        {"GET", "/leaderboard/a$.json", "", 400, ". $ # [ ] /"},
+        {"GET", "/leaderboard/a%23.json", "", 400, ". $ # [ ] /"},
+        {"GET", "/leaderboard/a%5B.json", "", 400, ". $ # [ ] /"},
+        {"GET", "/leaderboard/a%5D.json", "", 400, ". $ # [ ] /"},
+        {"GET", "/leaderboard/a%2Fb.json", "", 400, ". $ # [ ] /"},
+        {"GET", "/leaderboard/a%zz.json", "", 400, "percent-encoding"},
+        {"GET", "/leaderboard/a%4.json", "", 400, "percent-encoding"},
+        // bodies
+        {"PATCH", "/leaderboard/n.json", "{\"username\":", 400, "not valid JSON"},
+        {"PATCH", "/leaderboard/n.json", "[1,2]", 400, "JSON object"},
+        {"PATCH", "/leaderboard/n.json", "17", 400, "JSON object"},
+        {"PATCH", "/leaderboard/n.json", "{}", 400, "names no children"},
+        {"PATCH", "/leaderboard/n.json", body("extra", "1"), 400, "unknown child \"extra\""},
+        {"PATCH", "/leaderboard/n.json", one("username", "\"m\""), 400, "equal to the record's key"},
+        {"PATCH", "/leaderboard/n.json", one("username", "5"), 400, "equal to the record's key"},
+        {"PATCH", "/leaderboard/n.json", one("resim", "26"), 400, "resim must be an integer from 0 to 25"},
+        {"PATCH", "/leaderboard/n.json", one("resim", "-1"), 400, "resim must be"},
+        {"PATCH", "/leaderboard/n.json", one("resim", "1.5"), 400, "resim must be"},
+        {"PATCH", "/leaderboard/n.json", one("resim", "\"3\""), 400, "resim must be"},
+        {"PATCH", "/leaderboard/n.json", one("resim", "null"), 400, "resim must be"},
+        {"PATCH", "/leaderboard/n.json", one("frame", "4"), 400, "frame must be an integer from 0 to 3"},
+        {"PATCH", "/leaderboard/n.json", one("score", "-1"), 400, "score must be an integer from 0 to 9007199254740992"},
+        {"PATCH", "/leaderboard/n.json", one("score", "9007199254740993"), 400, "score must be"},
+        {"PATCH", "/leaderboard/n.json", one("score", "18446744073709551615"), 400, "score must be"},
+        {"PATCH", "/leaderboard/n.json", one("score", "1e3"), 400, "score must be"},
+        {"PATCH", "/leaderboard/n.json", one("score", "true"), 400, "score must be"},
+        {"PATCH", "/leaderboard/n.json", R"({"username":"n","resim":1,"frame":1})", 400, "a new record needs all of"},
+        {"PATCH", "/leaderboard/n.json", "{\"username\":\"n\",\"resim\":1,\"frame\":1,\"score\":1,\"pad\":\"" +
+                                             std::string(16 * 1024, 'x') + "\"}", 413, "over 16 KB"},
+        // paths and queries
+        {"GET", "/leaderboard", "", 404, "ends in .json"},
+        {"GET", "/other.json", "", 404, "only \"leaderboard\""},
+        {"GET", "/leaderboard/n/score/x.json", "", 404, "unknown path"},
+        {"GET", "/.json", "", 400, "root"},
+        {"GET", "/leaderboard.json", "", 400, "orderBy=\"score\" and limitToFirst or limitToLast"},
+        {"GET", "/leaderboard.json?orderBy=%22score%22", "", 400, "limitToFirst or limitToLast"},
+        {"GET", "/leaderboard.json?orderBy=%22resim%22&limitToLast=5", "", 400, "ordered only by \"score\""},
+        {"GET", "/leaderboard.json?orderBy=score&limitToLast=5", "", 400, "JSON-quoted"},
+        {"GET", "/leaderboard.json?orderBy=%22score%22&limitToLast=0", "", 400, "from 1 to 1000"},
+        {"GET", "/leaderboard.json?orderBy=%22score%22&limitToLast=1001", "", 400, "from 1 to 1000"},
+        {"GET", "/leaderboard.json?orderBy=%22score%22&limitToFirst=-3", "", 400, "from 1 to 1000"},
+        {"GET", "/leaderboard.json?orderBy=%22score%22&limitToFirst=2&limitToLast=2", "", 400, "not both"},
+        {"GET", "/leaderboard.json?orderBy=%22score%22&limitToLast=5&shallow=true", "", 400, "unknown query parameter \"shallow\""},
+        {"GET", "/leaderboard/n.json?orderBy=%22score%22&limitToLast=5", "", 400, "only to reading /leaderboard.json"},
+        {"PATCH", "/leaderboard.json", R"({"n":{"score":1}})", 400, "one record at a time"},
+        {"DELETE", "/leaderboard.json", "", 400, "cannot be removed whole"},
+        {"PATCH", "/leaderboard/n/score.json", "5", 400, "written whole"},
+        {"DELETE", "/leaderboard/n/score.json", "", 400, "written whole"},
+        {"PUT", "/leaderboard/n.json", ok, 405, "GET, PATCH and DELETE"},
+        {"POST", "/leaderboard.json", ok, 405, "GET, PATCH and DELETE"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.target.substr(0, 80) + " " + c.body.substr(0, 60));
+        HttpResponse r = call(c.method, c.target, c.body, secret);
+        EXPECT_EQ(r.status, c.status) << r.body;
+        EXPECT_NE(r.error().find(c.error), std::string::npos) << r.body;
+    }
+    EXPECT_EQ(board(1000).size(), 0u) << "a refused write stored something";
+
+    // The limits themselves are allowed: a 768-byte key, the largest score.
+    std::string longKey;
+    while (longKey.size() < 768) longKey += "ş";  // two bytes each
+    EXPECT_EQ(put(longKey, secret, 25, 3, 0).status, 200);
+    EXPECT_EQ(call("PATCH", "/leaderboard/max.json", R"({"username":"max","resim":0,"frame":0,"score":9007199254740992})",
+                   secret).status, 403) << "above the default ceiling of a new record";
+}
+
+TEST_P(BoardTest, WritesNeedACredentialOfTheRightShape) {
+    start();
+    const std::string body = recordBody("n", 1, 1, 1);
+    struct AuthCase {
+        std::string header;
+        int status;
+    };
+    const std::vector<AuthCase> cases = {
+        {"", 401},
+        {"Authorization: Basic dXNlcjpwYXNz\r\n", 401},
+        {"Authorization: Bearer short\r\n", 401},
+        {"Authorization: Bearer " + std::string(513, 'a') + "\r\n", 401},
+        {"Authorization: Bearer " + std::string(40, 'a') + "!\r\n", 401},
+        {"Authorization: bearer " + newSecret() + "\r\n", 200},
+    };
+    for (const AuthCase& c : cases) {
+        SCOPED_TRACE(c.header);
+        HttpConnection conn(port_);
+        HttpResponse r = conn.request("PATCH", recordPath("n"), body, "", c.header);
+        EXPECT_EQ(r.status, c.status) << r.body;
+        if (c.status == 401) {
+            EXPECT_NE(r.error().find("Authorization"), std::string::npos) << r.body;
+        }
+        HttpResponse d = conn.request("DELETE", recordPath("other"), "", "", c.header);
+        EXPECT_EQ(d.status, c.status) << d.body;
+    }
+}
+
+TEST_P(BoardTest, OnlyTheOwnerChangesOrRemovesARecord) {
+    start();
+    std::string owner = newSecret(), other = newSecret();
+    ASSERT_EQ(put("Kaan", owner, 2, 1, 100).status, 200);
+
+    HttpResponse r = call("PATCH", recordPath("Kaan"), R"({"resim":9})", other);
+    EXPECT_EQ(r.status, 403);
+    EXPECT_NE(r.error().find("belongs to another player"), std::string::npos) << r.body;
+    EXPECT_EQ(call("DELETE", recordPath("Kaan"), "", other).status, 403);
+    EXPECT_EQ(call("GET", recordPath("Kaan")).value()["resim"], 2);
+
+    // A rename as the game does it: the new record first, then the old one removed.
+    ASSERT_EQ(put("Kaan2", owner, 2, 1, 100).status, 200);
+    r = call("DELETE", recordPath("Kaan"), "", owner);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "null");
+    EXPECT_EQ(call("GET", recordPath("Kaan")).body, "null");
+    EXPECT_EQ(board().size(), 1u);
+    // Removing what is absent is no error; a removed nick is free for anyone.
+    EXPECT_EQ(call("DELETE", recordPath("Kaan"), "", other).status, 200);
+    EXPECT_EQ(put("Kaan", other, 5, 0, 0).status, 200);
+    EXPECT_EQ(call("PATCH", recordPath("Kaan"), R"({"resim":1})", owner).status, 403);
+}
+
+// Many players pressing "create" on one new nick at the same moment: exactly one owns it.
+TEST_P(BoardTest, ExactlyOneOf32RacingClientsRegistersANewNick) {
+    start();
+    constexpr int kClients = 32;
+    for (int round = 0; round < 5; ++round) {
+        std::string nick = "yarış" + std::to_string(round);
+        std::vector<std::string> secrets;
+        for (int i = 0; i < kClients; ++i) secrets.push_back(newSecret());
+        std::vector<int> status(kClients);
+        std::vector<std::unique_ptr<HttpConnection>> conns;
+        for (int i = 0; i < kClients; ++i) conns.push_back(std::make_unique<HttpConnection>(port_));
+        std::barrier go(kClients);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kClients; ++i)
+            threads.emplace_back([&, i] {
+                go.arrive_and_wait();
+                status[i] = conns[i]->request("PATCH", recordPath(nick), recordBody(nick, i % 26, i % 4, i), secrets[i]).status;
+            });
+        for (auto& t : threads) t.join();
+        int winners = 0, winner = -1;
+        for (int i = 0; i < kClients; ++i) {
+            if (status[i] == 200) ++winners, winner = i;
+            else EXPECT_EQ(status[i], 403) << "client " << i;
+        }
+        ASSERT_EQ(winners, 1) << "round " << round;
+        EXPECT_EQ(call("GET", recordPath(nick)).value()["score"], winner);
+        // The winner, and only the winner, goes on writing it.
+        EXPECT_EQ(call("PATCH", recordPath(nick), R"({"frame":0})", secrets[winner]).status, 200);
+        EXPECT_EQ(call("PATCH", recordPath(nick), R"({"frame":0})", secrets[(winner + 1) % kClients]).status, 403);
+    }
+}
+
+TEST_P(BoardTest, LimitsWritesPerCredentialAndRequestsPerAddress) {
+    start({"--writes-per-minute", "3", "--requests-per-minute", "12"});
+    std::string a = newSecret(), b = newSecret();
+    HttpConnection c(port_);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(c.request("PATCH", recordPath("w"), recordBody("w", 0, 0, 0), a).status, 200);
+    HttpResponse r = c.request("PATCH", recordPath("w"), recordBody("w", 0, 0, 0), a);
+    EXPECT_EQ(r.status, 429);
+    int wait = std::atoi(r.header("retry-after").c_str());
+    EXPECT_GE(wait, 1);
+    EXPECT_LE(wait, 20) << "one write a 20 s at 3 a minute";
+    EXPECT_NE(r.error().find("too many writes"), std::string::npos);
+    EXPECT_EQ(c.request("DELETE", recordPath("w"), "", a).status, 429) << "a removal is a write";
+    // Another credential has its own allowance; reads are not writes.
+    EXPECT_EQ(c.request("PATCH", recordPath("v"), recordBody("v", 0, 0, 0), b).status, 200);
+    EXPECT_EQ(c.request("GET", recordPath("w")).status, 200);
+    // 7 requests so far from this address; 5 more are allowed, then 429.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(c.request("GET", recordPath("w")).status, 200) << i;
+    r = c.request("GET", recordPath("w"));
+    EXPECT_EQ(r.status, 429);
+    EXPECT_GE(std::atoi(r.header("retry-after").c_str()), 1);
+    EXPECT_NE(r.error().find("this address"), std::string::npos);
+    EXPECT_EQ(c.request("GET", "/healthz").status, 200) << "health checks are not counted";
+}
+
+TEST_P(BoardTest, ScoresNeverFallRiseAtAPlayersPaceAndStartBelowTheCeiling) {
+    // 600,000 a minute is 10 a millisecond.
+    start({"--max-new-score", "1000", "--score-rise-per-minute", "600000"});
+    std::string s = newSecret();
+    HttpResponse r = put("r", s, 0, 0, 1001);
+    EXPECT_EQ(r.status, 403);
+    EXPECT_NE(r.error().find("at most 1000"), std::string::npos) << r.body;
+    EXPECT_EQ(call("GET", recordPath("r")).body, "null");
+    ASSERT_EQ(put("r", s, 0, 0, 1000).status, 200);
+
+    r = call("PATCH", recordPath("r"), R"({"score":999})", s);
+    EXPECT_EQ(r.status, 403);
+    EXPECT_NE(r.error().find("never goes down"), std::string::npos) << r.body;
+    r = call("PATCH", recordPath("r"), R"({"score":1000000})", s);
+    EXPECT_EQ(r.status, 403) << "100 s of play within a moment";
+    EXPECT_NE(r.error().find("may rise by at most"), std::string::npos) << r.body;
+    EXPECT_EQ(call("PATCH", recordPath("r"), R"({"score":1000,"resim":4})", s).status, 200) << "the same score";
+
+    auto since = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // 1,000 more needs 100 ms; at least 300 ms have passed on the server's clock too.
+    r = call("PATCH", recordPath("r"), R"({"score":2000})", s);
+    EXPECT_EQ(r.status, 200) << r.body << " after " << std::chrono::duration<double>(Clock::now() - since).count() << " s";
+    EXPECT_EQ(call("GET", recordPath("r")).value(), json({{"username", "r"}, {"resim", 4}, {"frame", 0}, {"score", 2000}}));
+    std::string log = server_->log();
+    EXPECT_NE(log.find("refused write of \"r\": a new record's score may be at most 1000"), std::string::npos) << log;
+    EXPECT_NE(log.find("refused write of \"r\": the score may rise by at most"), std::string::npos) << log;
+}
+
+// Players writing as fast as they can while the server is killed: after a restart every write that
+// was answered 200 is there, and the database is sound.
+TEST_P(BoardTest, EveryAnsweredWriteSurvivesAKillDuringAWriteStorm) {
+    const std::vector<std::string> open{"--writes-per-minute", "0", "--requests-per-minute", "0",
+                                        "--score-rise-per-minute", "9007199254740992"};
+    start(open);
+    constexpr int kClients = 12, kNicks = 4;
+    std::vector<std::vector<long long>> acked(kClients, std::vector<long long>(kNicks, -1));
+    std::atomic<int> answered{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kClients; ++c)
+        threads.emplace_back([&, c] {
+            std::string secret = newSecret();
+            try {
+                HttpConnection conn(port_);
+                for (long long score = 0;; ++score) {
+                    int n = static_cast<int>(score % kNicks);
+                    std::string nick = "storm" + std::to_string(c) + "-" + std::to_string(n);
+                    if (conn.request("PATCH", recordPath(nick), recordBody(nick, n, 0, score), secret).status != 200) return;
+                    acked[c][n] = score;
+                    answered.fetch_add(1);
+                }
+            } catch (const std::runtime_error&) {
+                // the server died under us
+            }
+        });
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (answered.load() < 2000 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    server_->signal(SIGKILL);
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(server_->wait(), -SIGKILL);
+    ASSERT_GT(answered.load(), 100);
+
+    start(open);
+    json all = board(1000);
+    int found = 0;
+    for (int c = 0; c < kClients; ++c)
+        for (int n = 0; n < kNicks; ++n) {
+            if (acked[c][n] < 0) continue;
+            std::string nick = "storm" + std::to_string(c) + "-" + std::to_string(n);
+            ASSERT_TRUE(all.contains(nick)) << nick << " was answered 200 and is gone";
+            // The write in flight at the kill may or may not have been stored: never less than answered.
+            EXPECT_GE(all[nick]["score"].get<long long>(), acked[c][n]) << nick;
+            ++found;
+        }
+    EXPECT_GT(found, 0);
+    server_->signal(SIGTERM);
+    EXPECT_EQ(server_->wait(), 0);
+    EXPECT_EQ(backend_->integrityProblems(), "");
+}
+
+TEST_P(BoardTest, SigtermFinishesTheRequestInFlightAndStoresIt) {
+    start();
+    std::string secret = newSecret();
+    HttpConnection idle(port_);
+    ASSERT_EQ(idle.request("GET", "/healthz").status, 200);
+
+    // A write whose body is still on its way when the signal comes.
+    const std::string body = recordBody("geç", 7, 2, 42);
+    HttpConnection busy(port_);
+    busy.sendRaw(HttpConnection::head("PATCH", recordPath("geç"), body.size(), secret) + body.substr(0, 10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server_->signal(SIGTERM);
+    EXPECT_TRUE(idle.closedByServer()) << "an idle keep-alive connection is closed at once";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    busy.sendRaw(body.substr(10));
+    HttpResponse r = busy.readResponse();
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.header("connection"), "close");
+    EXPECT_EQ(server_->wait(), 0);
+    EXPECT_THROW(HttpConnection{port_}, std::runtime_error) << "no new connections once draining";
+    EXPECT_NE(server_->log().find("draining on SIGTERM"), std::string::npos);
+
+    start();
+    EXPECT_EQ(call("GET", recordPath("geç")).value(), json({{"username", "geç"}, {"resim", 7}, {"frame", 2}, {"score", 42}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BoardTest, ::testing::Values("sqlite", "postgres"),
+                         [](const auto& info) { return info.param; });
+
+// Start-up failures say what is wrong and exit; they do not depend on the backend.
+TEST(BoardStartup, RefusesBadSettingsAndStorageNamingThem) {
+    TempDir dir("zv-board-start");
+    std::ofstream(dir / "junk.db") << std::string(4096, 'j');
+    fs::create_directories(dir / "folder.db");
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"--listen", "127.0.0.1:0", "--db", (dir / "junk.db").string()}, 1, "junk.db"},
+        {{"--listen", "127.0.0.1:0", "--db", (dir / "folder.db").string()}, 1, "folder.db"},
+        {{"--listen", "127.0.0.1", "--db", (dir / "a.db").string()}, 2, "ADDRESS:PORT"},
+        {{"--listen", "127.0.0.1:70000", "--db", (dir / "a.db").string()}, 2, "port"},
+        {{"--listen", "nowhere:0", "--db", (dir / "a.db").string()}, 1, "cannot listen"},
+        {{"--writes-per-minute", "many", "--db", (dir / "a.db").string()}, 2, "--writes-per-minute"},
+        {{"--frobnicate"}, 2, "unknown option --frobnicate"},
+        {{"--db", (dir / "a.db").string(), "--postgres", "host=/nowhere"}, 2, "not both"},
+        {{"--listen", "127.0.0.1:0", "--postgres", "host=/nonexistent-folder port=1 connect_timeout=2"}, 1, "cannot connect to PostgreSQL"},
+    };
+    for (const Case& c : cases) {
+        std::string args;
+        for (auto& a : c.args) args += a + " ";
+        SCOPED_TRACE(args);
+        BoardProcess p(ZV_BOARD_BINARY, c.args, (dir / "log.txt").string());
+        EXPECT_EQ(p.wait(), c.exitCode);
+        EXPECT_EQ(p.restOfStdout(), "") << "no listening line";
+        EXPECT_NE(p.log().find(c.says), std::string::npos) << p.log();
+        fs::remove(dir / "log.txt");
+    }
+}
+
+}  // namespace
+}  // namespace zvb::test
