@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_SANITIZE=ON >/dev/null
-cmake --build build-asan -j"$(nproc)" --target zv_tests
+cmake --build build-asan -j"$(nproc)" --target zv_tests zv_board_tests
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # Leaks inside the system libraries that the file names are theirs, not ours.

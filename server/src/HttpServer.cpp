@@ -217,8 +217,11 @@ void Session::read() {
 void Session::onRead(beast::error_code ec) {
     reading_ = false;
     auto started = Clock::now();
-    if (ec == http::error::body_limit)
-        return answer({413, errorJson("the body is over 16 KB")}, "?", "?", false, started);
+    if (ec == http::error::body_limit) {
+        auto& head = parser_->get();
+        return answer({413, errorJson("the body is over 16 KB")}, std::string(head.method_string()),
+                      std::string(head.target()), false, started);
+    }
     if (ec == http::error::header_limit)
         return answer({413, errorJson("the request's header is over 8 KB")}, "?", "?", false, started);
     if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
