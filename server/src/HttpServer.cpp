@@ -64,6 +64,8 @@ public:
 
 private:
     void read();
+    void onHeader(beast::error_code ec);
+    void readBody();
     void onRead(beast::error_code ec);
     void answer(Response response, const std::string& method, const std::string& target, bool keepAlive,
                 Clock::time_point started);
@@ -210,6 +212,26 @@ void Session::read() {
     parser_->header_limit(8 * 1024);
     reading_ = true;
     stream_.expires_after(std::chrono::seconds(server_.options().idleSeconds));
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+}
+
+// A client that asks with "Expect: 100-continue" (libcurl does for larger bodies) waits for our
+// go-ahead before it sends the body.
+void Session::onHeader(beast::error_code ec) {
+    if (ec) return onRead(ec);
+    if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
+        auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
+        http::async_write(stream_, *go, [self = shared_from_this(), go](beast::error_code ec, std::size_t) {
+            if (ec) return self->shut();
+            self->readBody();
+        });
+        return;
+    }
+    readBody();
+}
+
+void Session::readBody() {
     http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
 }

@@ -400,6 +400,69 @@ TEST_P(BoardTest, LimitsWritesPerCredentialAndRequestsPerAddress) {
     EXPECT_EQ(c.request("GET", "/healthz").status, 200) << "health checks are not counted";
 }
 
+TEST_P(BoardTest, BehindAProxyEachForwardedAddressHasItsOwnAllowance) {
+    auto get = [&](const std::string& forwarded) {
+        HttpConnection c(port_);
+        return c.request("GET", recordPath("x"), "", "", "X-Forwarded-For: " + forwarded + "\r\n").status;
+    };
+    start({"--requests-per-minute", "2", "--trust-forwarded-for"});
+    EXPECT_EQ(get("203.0.113.9, 198.51.100.1"), 200);
+    EXPECT_EQ(get("198.51.100.1"), 200);
+    EXPECT_EQ(get("198.51.100.1"), 429) << "the last address of the list is the client's";
+    EXPECT_EQ(get("198.51.100.2"), 200);
+    server_->signal(SIGTERM);
+    ASSERT_EQ(server_->wait(), 0);
+    // Without the flag the header is the client's word and is not believed.
+    start({"--requests-per-minute", "2"});
+    EXPECT_EQ(get("198.51.100.3"), 200);
+    EXPECT_EQ(get("198.51.100.4"), 200);
+    EXPECT_EQ(get("198.51.100.5"), 429);
+}
+
+// Several servers behind a load balancer share one storage: a nick raced for through both is
+// still owned by exactly one client.
+TEST_P(BoardTest, TwoServersOnOneStorageLetOnlyOneClientRegisterANick) {
+    int first = start();
+    auto firstServer = std::move(server_);
+    int second = start();
+    constexpr int kClients = 32;
+    for (int round = 0; round < 3; ++round) {
+        std::string nick = "ikili" + std::to_string(round);
+        std::vector<std::unique_ptr<HttpConnection>> conns;
+        for (int i = 0; i < kClients; ++i) conns.push_back(std::make_unique<HttpConnection>(i % 2 ? first : second));
+        std::vector<int> status(kClients);
+        std::barrier go(kClients);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kClients; ++i)
+            threads.emplace_back([&, i] {
+                std::string secret = newSecret();
+                go.arrive_and_wait();
+                status[i] = conns[i]->request("PATCH", recordPath(nick), recordBody(nick, 0, 0, i), secret).status;
+            });
+        for (auto& t : threads) t.join();
+        EXPECT_EQ(std::count(status.begin(), status.end(), 200), 1) << "round " << round;
+        EXPECT_EQ(std::count(status.begin(), status.end(), 403), kClients - 1) << "round " << round;
+    }
+    HttpConnection viaFirst(first);
+    EXPECT_EQ(viaFirst.request("GET", "/leaderboard.json?orderBy=%22score%22&limitToLast=10").value().size(), 3u);
+}
+
+TEST_P(BoardTest, AClientThatExpectsContinueGetsTheGoAheadBeforeItsBody) {
+    start();
+    const std::string body = recordBody("bekle", 1, 1, 1);
+    HttpConnection c(port_);
+    c.sendRaw(HttpConnection::head("PATCH", recordPath("bekle"), body.size(), newSecret(), "Expect: 100-continue\r\n"));
+    EXPECT_EQ(c.readResponse().status, 100);
+    c.sendRaw(body);
+    EXPECT_EQ(c.readResponse().status, 200);
+    // A body over the limit is refused from its header alone.
+    HttpConnection big(port_);
+    big.sendRaw(HttpConnection::head("PATCH", recordPath("bekle"), 20'000, newSecret(), "Expect: 100-continue\r\n"));
+    HttpResponse r = big.readResponse();
+    EXPECT_EQ(r.status, 413);
+    EXPECT_NE(r.error().find("over 16 KB"), std::string::npos);
+}
+
 TEST_P(BoardTest, ScoresNeverFallRiseAtAPlayersPaceAndStartBelowTheCeiling) {
     // 600,000 a minute is 10 a millisecond.
     start({"--max-new-score", "1000", "--score-rise-per-minute", "600000"});
@@ -501,6 +564,7 @@ TEST_P(BoardTest, SigtermFinishesTheRequestInFlightAndStoresIt) {
     EXPECT_EQ(server_->wait(), 0);
     EXPECT_THROW(HttpConnection{port_}, std::runtime_error) << "no new connections once draining";
     EXPECT_NE(server_->log().find("draining on SIGTERM"), std::string::npos);
+    EXPECT_EQ(server_->restOfStdout(), "") << "the listening line is all the server prints on standard output";
 
     start();
     EXPECT_EQ(call("GET", recordPath("geç")).value(), json({{"username", "geç"}, {"resim", 7}, {"frame", 2}, {"score", 42}}));
@@ -540,6 +604,13 @@ TEST(BoardStartup, RefusesBadSettingsAndStorageNamingThem) {
         EXPECT_NE(p.log().find(c.says), std::string::npos) << p.log();
         fs::remove(dir / "log.txt");
     }
+
+    // Settings come from the environment too, and are checked the same way.
+    ::setenv("ZENTROVAN_BOARD_MAX_NEW_SCORE", "-5", 1);
+    BoardProcess p(ZV_BOARD_BINARY, {"--db", (dir / "a.db").string()}, (dir / "log.txt").string());
+    ::unsetenv("ZENTROVAN_BOARD_MAX_NEW_SCORE");
+    EXPECT_EQ(p.wait(), 2);
+    EXPECT_NE(p.log().find("--max-new-score must be a whole number from 0"), std::string::npos) << p.log();
 }
 
 }  // namespace
