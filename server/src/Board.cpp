@@ -147,12 +147,6 @@ std::optional<Patch> parsePatch(const std::string& nick, const std::string& body
     return p;
 }
 
-struct Query {
-    bool ordered = false;
-    int limit = 0;
-    bool fromEnd = false;
-    bool any = false;
-};
 
 std::optional<Query> parseQuery(const std::string& query, std::string& why) {
     Query q;
@@ -303,6 +297,36 @@ Response Board::handle(const Request& request) {
     }
 }
 
+// The keys of PATH ("/a/b.json" -> {"a", "b"}; "/.json", the root, has none), or the error.
+std::optional<std::vector<std::string>> Board::pathKeys(const std::string& path, Response& refusal) {
+    const std::string suffix = ".json";
+    if (path.size() < suffix.size() + 1 || path[0] != '/' ||
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        refusal = error(404, "unknown path: a path names a node of the tree and ends in .json");
+        return std::nullopt;
+    }
+    std::string inner = path.substr(1, path.size() - 1 - suffix.size());
+    std::vector<std::string> keys;
+    if (inner.empty()) return keys;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t slash = inner.find('/', start);
+        std::string raw = inner.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string key;
+        if (!percentDecode(raw, key)) {
+            refusal = error(400, "bad percent-encoding in the path");
+            return std::nullopt;
+        }
+        if (std::string why = keyError(key); !why.empty()) {
+            refusal = error(400, why + ": " + jsonString(printableAscii(raw)));
+            return std::nullopt;
+        }
+        keys.push_back(std::move(key));
+        if (slash == std::string::npos) return keys;
+        start = slash + 1;
+    }
+}
+
 Response Board::route(const Request& req, std::int64_t now) {
     std::size_t q = req.target.find('?');
     std::string path = req.target.substr(0, q);
@@ -315,89 +339,78 @@ Response Board::route(const Request& req, std::int64_t now) {
     if (int wait = perAddress_.take(req.address, now))
         return {429, errorJson("too many requests from this address: try again later"), wait};
 
-    const std::string suffix = ".json";
-    if (path.size() < suffix.size() + 1 || path[0] != '/' || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return error(404, "unknown path: a path names a node of the tree and ends in .json");
-
-    // "/a/b.json" -> {"a", "b"}; "/.json" is the root, with no keys.
-    std::string inner = path.substr(1, path.size() - 1 - suffix.size());
-    std::vector<std::string> keys;
-    if (!inner.empty()) {
-        std::size_t start = 0;
-        while (true) {
-            std::size_t slash = inner.find('/', start);
-            std::string raw = inner.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-            std::string key;
-            if (!percentDecode(raw, key)) return error(400, "bad percent-encoding in the path");
-            if (std::string why = keyError(key); !why.empty()) return error(400, why + ": " + jsonString(printableAscii(raw)));
-            keys.push_back(std::move(key));
-            if (slash == std::string::npos) break;
-            start = slash + 1;
-        }
-    }
-    if (keys.empty()) return error(400, "the root is not read or written whole: use /leaderboard.json");
-    if (keys[0] != "leaderboard") return error(404, "unknown path: the tree holds only \"leaderboard\"");
-    if (keys.size() > 3) return error(404, "unknown path: a record's children hold no children");
+    Response refusal;
+    std::optional<std::vector<std::string>> keys = pathKeys(path, refusal);
+    if (!keys) return refusal;
+    if (keys->empty()) return error(400, "the root is not read or written whole: use /leaderboard.json");
+    if ((*keys)[0] != "leaderboard") return error(404, "unknown path: the tree holds only \"leaderboard\"");
+    if (keys->size() > 3) return error(404, "unknown path: a record's children hold no children");
 
     const std::string& m = req.method;
     if (m != "GET" && m != "PATCH" && m != "DELETE")
         return {405, errorJson("the board answers GET, PATCH and DELETE"), 0, "GET, PATCH, DELETE"};
-
     std::string why;
-    std::optional<Query> query_ = parseQuery(query, why);
-    if (!query_) return error(400, why);
-    if (query_->any && !(m == "GET" && keys.size() == 1))
+    std::optional<Query> parsed = parseQuery(query, why);
+    if (!parsed) return error(400, why);
+    if (parsed->any && !(m == "GET" && keys->size() == 1))
         return error(400, "query parameters apply only to reading /leaderboard.json");
 
-    if (keys.size() == 1) {
+    if (keys->size() == 1) {
         if (m == "PATCH") return error(400, "the board is written one record at a time, at /leaderboard/NICK.json");
         if (m == "DELETE") return error(400, "the board cannot be removed whole");
-        if (!query_->ordered || query_->limit == 0) return error(400, kReadBoard);
-        std::vector<Record> rows = storage_.ordered(query_->limit, query_->fromEnd);
-        std::string out = "{";
-        out.reserve(rows.size() * 96 + 2);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (i) out += ',';
-            out += jsonString(rows[i].nick);
-            out += ':';
-            out += recordJson(rows[i]);
-        }
-        out += '}';
-        return {200, std::move(out)};
+        return readBoard(*parsed);
     }
-
-    const std::string& nick = keys[1];
-    if (keys.size() == 3) {
+    const std::string& nick = (*keys)[1];
+    if (keys->size() == 3) {
         if (m != "GET") return error(400, "a record is written whole, at /leaderboard/NICK.json");
-        std::optional<Record> r = storage_.get(nick);
-        const std::string& child = keys[2];
-        if (!r) return {200, "null"};
-        if (child == "username") return {200, jsonString(r->nick)};
-        if (child == "resim") return {200, std::to_string(r->resim)};
-        if (child == "frame") return {200, std::to_string(r->frame)};
-        if (child == "score") return {200, std::to_string(r->score)};
-        return {200, "null"};
+        return readChild(nick, (*keys)[2]);
     }
-
     if (m == "GET") {
         std::optional<Record> r = storage_.get(nick);
         return {200, r ? recordJson(*r) : "null"};
     }
-
     std::string owner = ownerOf(req.authorization, why);
     if (owner.empty()) return error(401, why);
+    return m == "DELETE" ? removeRecord(nick, owner, now) : writeRecord(nick, owner, req.body, now);
+}
 
-    if (m == "DELETE") {
-        if (int wait = perOwner_.take(owner, now))
-            return {429, errorJson("too many writes with this credential: try again later"), wait};
-        switch (storage_.remove(nick, owner)) {
-            case RemoveOutcome::NotOwner: return error(403, "the record " + jsonString(nick) + " belongs to another player");
-            default: return {200, "null"};
-        }
+Response Board::readBoard(const Query& query) {
+    if (!query.ordered || query.limit == 0) return error(400, kReadBoard);
+    std::vector<Record> rows = storage_.ordered(query.limit, query.fromEnd);
+    std::string out = "{";
+    out.reserve(rows.size() * 96 + 2);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i) out += ',';
+        out += jsonString(rows[i].nick);
+        out += ':';
+        out += recordJson(rows[i]);
     }
+    out += '}';
+    return {200, std::move(out)};
+}
 
-    if (req.body.size() > kMaxBody) return error(413, "the body is over 16 KB");
-    std::optional<Patch> patch = parsePatch(nick, req.body, why);
+Response Board::readChild(const std::string& nick, const std::string& child) {
+    std::optional<Record> r = storage_.get(nick);
+    if (!r) return {200, "null"};
+    if (child == "username") return {200, jsonString(r->nick)};
+    if (child == "resim") return {200, std::to_string(r->resim)};
+    if (child == "frame") return {200, std::to_string(r->frame)};
+    if (child == "score") return {200, std::to_string(r->score)};
+    return {200, "null"};
+}
+
+Response Board::removeRecord(const std::string& nick, const std::string& owner, std::int64_t now) {
+    if (int wait = perOwner_.take(owner, now))
+        return {429, errorJson("too many writes with this credential: try again later"), wait};
+    if (storage_.remove(nick, owner) == RemoveOutcome::NotOwner)
+        return error(403, "the record " + jsonString(nick) + " belongs to another player");
+    return {200, "null"};
+}
+
+Response Board::writeRecord(const std::string& nick, const std::string& owner, const std::string& body, std::int64_t now) {
+    if (body.size() > kMaxBody) return error(413, "the body is over 16 KB");
+    std::string why;
+    std::optional<Patch> patch = parsePatch(nick, body, why);
     if (!patch) return error(400, why);
     if (int wait = perOwner_.take(owner, now))
         return {429, errorJson("too many writes with this credential: try again later"), wait};
@@ -407,11 +420,10 @@ Response Board::route(const Request& req, std::int64_t now) {
         case WriteOutcome::Updated: return {200, recordJson(w.record)};
         case WriteOutcome::NotOwner: return error(403, w.reason);
         case WriteOutcome::Incomplete: return error(400, w.reason);
-        case WriteOutcome::Refused:
-            log_("refused write of " + jsonString(nick) + ": " + w.reason);
-            return error(403, w.reason);
+        case WriteOutcome::Refused: break;
     }
-    return error(500, "unexpected outcome");
+    log_("refused write of " + jsonString(nick) + ": " + w.reason);
+    return error(403, w.reason);
 }
 
 }  // namespace zvb

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "RateLimiter.h"
 #include "Records.h"
@@ -33,6 +35,14 @@ struct Response {
     const char* allow = nullptr;  // sent as Allow with a 405
 };
 
+// A read of the board's order: orderBy="score" with limitToFirst or limitToLast.
+struct Query {
+    bool ordered = false;  // orderBy="score" was given
+    int limit = 0;         // N of the limit, 0 when none was given
+    bool fromEnd = false;  // limitToLast: the highest N
+    bool any = false;      // any parameter at all was given
+};
+
 constexpr std::size_t kMaxBody = 16 * 1024;
 constexpr std::size_t kMaxKey = 768;
 constexpr int kMaxLimit = 1000;
@@ -45,6 +55,11 @@ public:
 
 private:
     Response route(const Request& request, std::int64_t nowMs);
+    static std::optional<std::vector<std::string>> pathKeys(const std::string& path, Response& refusal);
+    Response readBoard(const Query& query);
+    Response readChild(const std::string& nick, const std::string& child);
+    Response removeRecord(const std::string& nick, const std::string& owner, std::int64_t nowMs);
+    Response writeRecord(const std::string& nick, const std::string& owner, const std::string& body, std::int64_t nowMs);
 
     Storage& storage_;
     BoardLimits limits_;
