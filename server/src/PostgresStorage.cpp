@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #include "Storage.h"
 
@@ -139,72 +140,41 @@ public:
     }
 
     std::optional<Record> get(const std::string& nick) override {
-        Lease c(*this);
-        Result r = c->run("get", {nick});
-        if (r.rows() == 0) return std::nullopt;
-        return row(r, 0);
+        return withConnection([&](Connection& c) -> std::optional<Record> {
+            Result r = c.run("get", {nick});
+            if (r.rows() == 0) return std::nullopt;
+            return row(r, 0);
+        });
     }
 
     std::vector<Record> ordered(int limit, bool fromEnd) override {
-        Lease c(*this);
-        Result r = c->run(fromEnd ? "last" : "first", {std::to_string(limit)});
-        std::vector<Record> out;
-        out.reserve(r.rows());
-        for (int i = 0; i < r.rows(); ++i) out.push_back(row(r, i));
-        if (fromEnd) std::reverse(out.begin(), out.end());
-        return out;
+        return withConnection([&](Connection& c) {
+            Result r = c.run(fromEnd ? "last" : "first", {std::to_string(limit)});
+            std::vector<Record> out;
+            out.reserve(r.rows());
+            for (int i = 0; i < r.rows(); ++i) out.push_back(row(r, i));
+            if (fromEnd) std::reverse(out.begin(), out.end());
+            return out;
+        });
     }
 
     WriteResult write(const std::string& nick, const Patch& patch, const std::string& owner, std::int64_t nowMs,
                       const ScoreRules& rules) override {
-        Lease c(*this);
-        for (int attempt = 0;; ++attempt) {
-            try {
-                c->exec("BEGIN");
-                Result locked = c->run("lock", {nick});
-                std::optional<StoredRecord> existing;
-                if (locked.rows() == 1) {
-                    StoredRecord s;
-                    s.record = {nick, static_cast<int>(locked.number(0, 0)), static_cast<int>(locked.number(0, 1)), locked.number(0, 2)};
-                    s.owner = locked.text(0, 3);
-                    s.writtenMs = locked.number(0, 4);
-                    existing = std::move(s);
-                }
-                StoredRecord row;
-                WriteResult w = decideWrite(existing, nick, patch, owner, nowMs, rules, row);
-                const auto& r = row.record;
-                if (w.outcome == WriteOutcome::Created) {
-                    Result ins = c->run("insert", {nick, std::to_string(r.resim), std::to_string(r.frame), std::to_string(r.score),
-                                                   owner, std::to_string(row.writtenMs)});
-                    if (ins.rows() == 0) throw Conflict{};  // another writer created it first: decide again
-                } else if (w.outcome == WriteOutcome::Updated) {
-                    c->run("update", {nick, std::to_string(r.resim), std::to_string(r.frame), std::to_string(r.score),
-                                      std::to_string(row.writtenMs)}, PGRES_COMMAND_OK);
-                }
-                c->exec("COMMIT");
-                return w;
-            } catch (const Conflict&) {
-                rollback(*c);
-                if (attempt == 20) throw StorageError("PostgreSQL: the write kept conflicting with others");
-            } catch (...) {
-                rollback(*c);
-                throw;
-            }
-        }
+        return withConnection([&](Connection& c) { return writeOn(c, nick, patch, owner, nowMs, rules); });
     }
 
     RemoveOutcome remove(const std::string& nick, const std::string& owner) override {
-        Lease c(*this);
-        Result d = c->run("delete", {nick, owner});
-        if (d.rows() == 1) return RemoveOutcome::Removed;
-        Result o = c->run("owner", {nick});
-        return o.rows() == 0 ? RemoveOutcome::Absent : RemoveOutcome::NotOwner;
+        return withConnection([&](Connection& c) {
+            Result d = c.run("delete", {nick, owner});
+            if (d.rows() == 1) return RemoveOutcome::Removed;
+            Result o = c.run("owner", {nick});
+            return o.rows() == 0 ? RemoveOutcome::Absent : RemoveOutcome::NotOwner;
+        });
     }
 
     bool healthy() override {
         try {
-            Lease c(*this);
-            c->run("first", {"1"});
+            withConnection([&](Connection& c) { return c.run("first", {"1"}).rows(); });
             return true;
         } catch (const StorageError&) {
             return false;
@@ -217,6 +187,74 @@ public:
     }
 
 private:
+    // Runs F on a pooled connection. When the connection turns out broken (the database was
+    // restarted or the network dropped it), the other idle ones are likely broken too: they are
+    // dropped and F runs once more on a new connection. That is safe for every operation here:
+    // a merge-write or removal repeated by the same owner has the same outcome.
+    template <class F>
+    auto withConnection(F&& f) -> std::invoke_result_t<F&, Connection&> {
+        try {
+            Lease c(*this);
+            try {
+                return f(*c);
+            } catch (const StorageError&) {
+                if (!c->broken()) throw;
+            }
+        } catch (const StorageError&) {
+            // a broken connection, or none could be made: once more below, on a new one
+        }
+        dropIdle();
+        Lease c(*this);
+        return f(*c);
+    }
+
+    void dropIdle() {
+        std::vector<std::unique_ptr<Connection>> old;
+        {
+            std::lock_guard lock(mutex_);
+            made_ -= static_cast<int>(idle_.size());
+            old.swap(idle_);
+        }
+        free_.notify_all();
+    }
+
+    WriteResult writeOn(Connection& c, const std::string& nick, const Patch& patch, const std::string& owner,
+                        std::int64_t nowMs, const ScoreRules& rules) {
+        for (int attempt = 0;; ++attempt) {
+            try {
+                c.exec("BEGIN");
+                Result locked = c.run("lock", {nick});
+                std::optional<StoredRecord> existing;
+                if (locked.rows() == 1) {
+                    StoredRecord s;
+                    s.record = {nick, static_cast<int>(locked.number(0, 0)), static_cast<int>(locked.number(0, 1)), locked.number(0, 2)};
+                    s.owner = locked.text(0, 3);
+                    s.writtenMs = locked.number(0, 4);
+                    existing = std::move(s);
+                }
+                StoredRecord row;
+                WriteResult w = decideWrite(existing, nick, patch, owner, nowMs, rules, row);
+                const auto& r = row.record;
+                if (w.outcome == WriteOutcome::Created) {
+                    Result ins = c.run("insert", {nick, std::to_string(r.resim), std::to_string(r.frame), std::to_string(r.score),
+                                                   owner, std::to_string(row.writtenMs)});
+                    if (ins.rows() == 0) throw Conflict{};  // another writer created it first: decide again
+                } else if (w.outcome == WriteOutcome::Updated) {
+                    c.run("update", {nick, std::to_string(r.resim), std::to_string(r.frame), std::to_string(r.score),
+                                      std::to_string(row.writtenMs)}, PGRES_COMMAND_OK);
+                }
+                c.exec("COMMIT");
+                return w;
+            } catch (const Conflict&) {
+                rollback(c);
+                if (attempt == 20) throw StorageError("PostgreSQL: the write kept conflicting with others");
+            } catch (...) {
+                rollback(c);
+                throw;
+            }
+        }
+    }
+
     static Record row(const Result& r, int i) {
         return {r.text(i, 0), static_cast<int>(r.number(i, 1)), static_cast<int>(r.number(i, 2)), r.number(i, 3)};
     }

@@ -573,6 +573,68 @@ TEST_P(BoardTest, SigtermFinishesTheRequestInFlightAndStoresIt) {
 INSTANTIATE_TEST_SUITE_P(Backends, BoardTest, ::testing::Values("sqlite", "postgres"),
                          [](const auto& info) { return info.param; });
 
+// pg_ctl on the cluster in FOLDER, as the user the cluster runs as.
+int pgCtl(const std::string& folder, std::vector<std::string> args) {
+    std::vector<std::string> cmd;
+    if (::geteuid() == 0) cmd = {"runuser", "-u", "nobody", "--"};
+    cmd.push_back(kPgBin + "pg_ctl");
+    for (auto& a : std::vector<std::string>{"-D", folder + "/data", "-l", folder + "/server.log", "-w"}) cmd.push_back(a);
+    for (auto& a : args) cmd.push_back(a);
+    return runQuietly(cmd);
+}
+
+// The database going away under a running server: requests get 503 and /healthz says so; once
+// it is back, the same server answers every request again (its pool replaces the connections the
+// restart broke) and nothing that was stored is lost.
+TEST(BoardPostgresOutage, AnswersUnavailableWhileTheDatabaseIsDownThenRecovers) {
+    if (!fs::exists(kPgBin + "initdb")) GTEST_SKIP() << "the PostgreSQL 15 binaries are not installed under " << kPgBin;
+    TempDir dir("zv-board-outage");
+    const std::string state = (dir / "pg.state").string();
+    std::string out;
+    ASSERT_EQ(runQuietly({"bash", ZV_BOARD_PG_SCRIPT, "start", state}, &out), 0) << out;
+    struct StopCluster {
+        std::string state;
+        ~StopCluster() { runQuietly({"bash", ZV_BOARD_PG_SCRIPT, "stop", state}); }
+    } stopCluster{state};
+    std::string what, folder;
+    std::ifstream(state) >> what >> folder;
+    ASSERT_EQ(what, "ready");
+    ASSERT_EQ(runQuietly({kPgBin + "createdb", "-h", folder, "-U", "board", "board"}, &out), 0) << out;
+
+    BoardProcess server(ZV_BOARD_BINARY, {"--listen", "127.0.0.1:0", "--postgres", "host=" + folder + " user=board dbname=board",
+                                          "--pg-connections", "4"}, (dir / "board.log").string());
+    int port = server.waitListening();
+    std::string secret = newSecret();
+    auto call = [&](const std::string& method, const std::string& target, const std::string& body = "") {
+        HttpConnection c(port);
+        return c.request(method, target, body, secret);
+    };
+    ASSERT_EQ(call("PATCH", recordPath("kalıcı"), recordBody("kalıcı", 1, 2, 30)).status, 200);
+    // Fill the pool: several requests at once each take a connection.
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 8; ++i) readers.emplace_back([&] { call("GET", "/leaderboard.json?orderBy=%22score%22&limitToLast=200"); });
+    for (auto& t : readers) t.join();
+
+    ASSERT_EQ(pgCtl(folder, {"-m", "immediate", "stop"}), 0);
+    HttpResponse r = call("GET", recordPath("kalıcı"));
+    EXPECT_EQ(r.status, 503);
+    EXPECT_NE(r.error().find("storage is unavailable"), std::string::npos) << r.body;
+    EXPECT_EQ(call("PATCH", recordPath("kalıcı"), R"({"frame":3})").status, 503);
+    EXPECT_EQ(call("GET", "/healthz").status, 503);
+
+    ASSERT_EQ(pgCtl(folder, {"start"}), 0);
+    for (int i = 0; i < 8; ++i) {
+        r = call("GET", recordPath("kalıcı"));
+        EXPECT_EQ(r.status, 200) << "request " << i << " after the restart: " << r.body;
+    }
+    EXPECT_EQ(r.value(), json({{"username", "kalıcı"}, {"resim", 1}, {"frame", 2}, {"score", 30}}));
+    EXPECT_EQ(call("PATCH", recordPath("kalıcı"), R"({"frame":3})").status, 200);
+    EXPECT_EQ(call("GET", "/healthz").status, 200);
+    EXPECT_NE(server.log().find("storage failed: "), std::string::npos) << "the failure is logged";
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait(), 0);
+}
+
 // Start-up failures say what is wrong and exit; they do not depend on the backend.
 TEST(BoardStartup, RefusesBadSettingsAndStorageNamingThem) {
     TempDir dir("zv-board-start");

@@ -32,8 +32,10 @@ start)
   if ! "${as[@]}" "$bin/initdb" -D "$dir/data" -U board -A trust -E UTF8 --locale=C >"$dir/initdb.log" 2>&1; then
     cat "$dir/initdb.log" >&2; exit 1
   fi
-  if ! "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-       -o "-k $dir -c listen_addresses= -p 5432 -c max_connections=400 -c shared_buffers=64MB" start >/dev/null; then
+  # In the configuration, so that a plain pg_ctl start brings the same server back.
+  printf "unix_socket_directories = '%s'\nlisten_addresses = ''\nport = 5432\nmax_connections = 400\nshared_buffers = 64MB\n" \
+    "$dir" >>"$dir/data/postgresql.conf"
+  if ! "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null; then
     cat "$dir/server.log" >&2; exit 1
   fi
   echo "ready $dir" >"$state"
