@@ -2,6 +2,7 @@
 // command line; the README's section on the board server lists them.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -58,6 +59,8 @@ long long number(const std::string& name, const std::string& text, long long lo,
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A log pipe whose reader went away must not end the server; sockets never raise it anyway.
+    std::signal(SIGPIPE, SIG_IGN);
     Settings s;
     struct Opt {
         const char* flag;
