@@ -7,6 +7,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -68,8 +69,9 @@ private:
     void readBody();
     void onRead(beast::error_code ec);
     void answer(Response response, const std::string& method, const std::string& target, bool keepAlive,
-                Clock::time_point started);
+                Clock::time_point started, const std::string& address = {});
     void onWrite(beast::error_code ec, bool keepAlive);
+    void linger();
     void shut();
 
     beast::tcp_stream stream_;
@@ -271,11 +273,11 @@ void Session::onRead(beast::error_code ec) {
     r.body = std::move(req.body());
     bool keepAlive = req.keep_alive();
     Response res = server_.board().handle(r);
-    answer(std::move(res), r.method, r.target, keepAlive, started);
+    answer(std::move(res), r.method, r.target, keepAlive, started, r.address);
 }
 
 void Session::answer(Response res, const std::string& method, const std::string& target, bool keepAlive,
-                     Clock::time_point started) {
+                     Clock::time_point started, const std::string& address) {
     keepAlive = keepAlive && !server_.draining();
     response_ = {};
     response_.version(11);
@@ -292,7 +294,7 @@ void Session::answer(Response res, const std::string& method, const std::string&
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
     char tail[64];
     std::snprintf(tail, sizeof tail, " %d %zu %.3fms", res.status, bytes, ms);
-    server_.log(utcNow() + " " + peer_ + " \"" + printable(method) + " " + printable(target) + "\"" + tail);
+    server_.log(utcNow() + " " + (address.empty() ? peer_ : address) + " \"" + printable(method) + " " + printable(target) + "\"" + tail);
 
     http::async_write(stream_, response_, [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
         self->onWrite(ec, keepAlive);
@@ -300,8 +302,23 @@ void Session::answer(Response res, const std::string& method, const std::string&
 }
 
 void Session::onWrite(beast::error_code ec, bool keepAlive) {
-    if (ec || !keepAlive) return shut();
+    if (ec) return shut();
+    if (!keepAlive) return linger();
     read();
+}
+
+// Closing a socket with unread input (a refused body still on its way) makes the kernel reset the
+// connection, which can destroy the answer before the client has read it. So: end our side,
+// read and drop what still comes for a moment, then close.
+void Session::linger() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(std::chrono::seconds(2));
+    auto scratch = std::make_shared<std::array<char, 4096>>();
+    stream_.async_read_some(asio::buffer(*scratch), [self = shared_from_this(), scratch](beast::error_code ec, std::size_t) {
+        if (ec) return self->shut();
+        self->linger();
+    });
 }
 
 void Session::shut() {
