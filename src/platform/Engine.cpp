@@ -5,6 +5,7 @@
 
 #include "platform/Animator.h"
 #include "platform/Audio.h"
+#include "platform/Http.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Renderer.h"
@@ -66,6 +67,7 @@ void Engine::key(const std::string& name) {
 void Engine::frame(double realDt) {
     Time::beginFrame(realDt, paused_);
     Audio::backend().tick(realDt);
+    Http::poll();
     if (scene_) {
         Scene& s = *scene_;
         fixedAccumulator_ += Time::deltaTime();

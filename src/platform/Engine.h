@@ -1,12 +1,14 @@
 #pragma once
 // The main loop's work for one frame, in this order:
 //   1. the clocks advance (game time stands still while the application is paused);
-//   2. the fixed steps due (50 per second of game time), FixedUpdate of every component;
-//   3. Start of components that have not started, then Update of every component, in scene order;
-//   4. the animators advance and fire their events;
-//   5. the tasks whose waits are over resume, in the order they were started;
-//   6. a scene change asked for during the frame takes effect (an asynchronous load moves on);
-//   7. the frame is drawn (when there is a renderer and drawing is on).
+//   2. the HTTP transfers move on, and those that ended complete their futures (Http::poll), so
+//      everything later in the frame sees the same answers;
+//   3. the fixed steps due (50 per second of game time), FixedUpdate of every component;
+//   4. Start of components that have not started, then Update of every component, in scene order;
+//   5. the animators advance and fire their events;
+//   6. the tasks whose waits are over resume, in the order they were started;
+//   7. a scene change asked for during the frame takes effect (an asynchronous load moves on);
+//   8. the frame is drawn (when there is a renderer and drawing is on).
 // Input is delivered between frames, before step 1 of the next one.
 #include <functional>
 #include <memory>

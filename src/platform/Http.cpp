@@ -1,0 +1,232 @@
+#include "platform/Http.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <map>
+#include <stdexcept>
+
+namespace zv {
+
+struct HttpFuture::State {
+    bool ready = false;
+    HttpResponse response;
+};
+
+bool HttpFuture::ready() const { return s_ && s_->ready; }
+
+const HttpResponse& HttpFuture::response() const {
+    if (!ready()) throw std::logic_error("HttpFuture::response() before the answer came");
+    return s_->response;
+}
+
+WaitAwaiter until(const HttpFuture& reply) {
+    return until(std::function<bool()>([reply] { return reply.ready(); }));
+}
+
+std::string HttpResponse::describe() const {
+    std::string what = method + " " + url + ": ";
+    if (!error.empty()) return what + error;
+    what += "HTTP " + std::to_string(status);
+    // The server's own words, when it gave some ({"error": "..."} or a short text).
+    if (!body.empty()) what += " " + (body.size() > 300 ? body.substr(0, 300) + "..." : body);
+    return what;
+}
+
+namespace Http {
+namespace {
+
+// Answers larger than this are cut off with an error: no node the game reads comes near it.
+constexpr size_t kMaxBody = 8u << 20;
+
+struct Transfer {
+    std::shared_ptr<HttpFuture::State> state;
+    curl_slist* headers = nullptr;
+    std::string body;  // the request body, which libcurl reads in place
+    char errorText[CURL_ERROR_SIZE] = {};
+    bool tooLarge = false;
+};
+
+size_t onData(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    std::string& out = t->state->response.body;
+    if (out.size() + n > kMaxBody) {
+        t->tooLarge = true;
+        return 0;  // ends the transfer with CURLE_WRITE_ERROR
+    }
+    out.append(data, n);
+    return n;
+}
+
+class Multi {
+public:
+    ~Multi() {
+        abandon();
+        if (multi_) curl_multi_cleanup(multi_);
+        if (multi_) curl_global_cleanup();
+    }
+
+    HttpFuture send(HttpRequest r) {
+        auto state = std::make_shared<HttpFuture::State>();
+        state->response.method = r.method;
+        state->response.url = r.url;
+        HttpFuture future(state);
+        if (!ensure()) return fail(state, "the HTTP library could not start");
+        CURL* easy = curl_easy_init();
+        if (!easy) return fail(state, "the HTTP library could not make a request");
+        auto t = std::make_unique<Transfer>();
+        t->state = state;
+        t->body = std::move(r.body);
+        curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        // Certificates are always checked; libcurl reads the system's store.
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        const long limitMs = static_cast<long>(r.timeoutSeconds * 1000);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limitMs);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limitMs);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "zentrovan");
+        if (r.method == "GET") {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        } else {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+            if (r.method != "DELETE" || !t->body.empty()) {
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->body.c_str());
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(t->body.size()));
+            }
+        }
+        if (!t->body.empty()) t->headers = curl_slist_append(t->headers, "Content-Type: application/json");
+        // No "Expect: 100-continue" round trip for the small bodies the game sends.
+        t->headers = curl_slist_append(t->headers, "Expect:");
+        for (const auto& h : r.headers) t->headers = curl_slist_append(t->headers, h.c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+        CURLMcode added = curl_multi_add_handle(multi_, easy);
+        if (added != CURLM_OK) {
+            curl_slist_free_all(t->headers);
+            curl_easy_cleanup(easy);
+            return fail(state, curl_multi_strerror(added));
+        }
+        transfers_[easy] = std::move(t);
+        return future;
+    }
+
+    void poll() {
+        if (transfers_.empty()) return;
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        int left = 0;
+        while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
+            if (m->msg != CURLMSG_DONE) continue;
+            complete(m->easy_handle, m->data.result);
+        }
+    }
+
+    int inFlight() const { return static_cast<int>(transfers_.size()); }
+
+    void waitForActivity(int ms) {
+        if (transfers_.empty()) return;
+        int n = 0;
+        curl_multi_poll(multi_, nullptr, 0, ms, &n);
+    }
+
+    void finish(double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!transfers_.empty() && std::chrono::steady_clock::now() < end) {
+            poll();
+            waitForActivity(10);
+        }
+        abandon();
+    }
+
+private:
+    bool ensure() {
+        if (multi_) return true;
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return false;
+        multi_ = curl_multi_init();
+        if (!multi_) curl_global_cleanup();
+        return multi_ != nullptr;
+    }
+
+    static HttpFuture fail(const std::shared_ptr<HttpFuture::State>& s, const std::string& why) {
+        s->response.error = why;
+        s->ready = true;
+        return HttpFuture(s);
+    }
+
+    void complete(CURL* easy, CURLcode code) {
+        auto it = transfers_.find(easy);
+        if (it == transfers_.end()) return;
+        Transfer& t = *it->second;
+        HttpResponse& r = t.state->response;
+        if (code == CURLE_OK) {
+            long status = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            r.status = static_cast<int>(status);
+        } else {
+            r.body.clear();
+            if (t.tooLarge) r.error = "the answer is larger than " + std::to_string(kMaxBody) + " bytes";
+            else if (code == CURLE_OPERATION_TIMEDOUT) r.error = "no answer within the time limit (" + std::string(t.errorText) + ")";
+            else r.error = std::string(curl_easy_strerror(code)) + (t.errorText[0] ? std::string(": ") + t.errorText : "");
+        }
+        t.state->ready = true;
+        release(it);
+    }
+
+    void release(std::map<CURL*, std::unique_ptr<Transfer>>::iterator it) {
+        curl_multi_remove_handle(multi_, it->first);
+        curl_easy_cleanup(it->first);
+        curl_slist_free_all(it->second->headers);
+        transfers_.erase(it);
+    }
+
+    void abandon() {
+        while (!transfers_.empty()) {
+            auto it = transfers_.begin();
+            it->second->state->response.error = "abandoned: the game closed before the answer came";
+            it->second->state->ready = true;
+            release(it);
+        }
+    }
+
+    CURLM* multi_ = nullptr;
+    std::map<CURL*, std::unique_ptr<Transfer>> transfers_;
+};
+
+Multi& multi() {
+    static Multi m;
+    return m;
+}
+
+}  // namespace
+
+HttpFuture send(HttpRequest request) { return multi().send(std::move(request)); }
+void poll() { multi().poll(); }
+int inFlight() { return multi().inFlight(); }
+void waitForActivity(int ms) { multi().waitForActivity(ms); }
+void finish(double seconds) { multi().finish(seconds); }
+
+std::string escape(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace Http
+}  // namespace zv
