@@ -26,13 +26,14 @@ inline void writeFile(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-// An asset folder holding only the fonts and the scenes a test writes.
+// An asset folder holding only the fonts, the shipped settings and the scenes a test writes.
 inline TempDir makeTestAssets() {
     TempDir dir("zv-assets");
     fs::create_directories(dir / "scenes");
     fs::create_directories(dir / "fonts");
     for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
         fs::copy_file(fs::path(ZV_ASSETS_DIR) / "fonts" / f, dir / "fonts" / f);
+    fs::copy_file(fs::path(ZV_ASSETS_DIR) / "settings.json", dir / "settings.json");
     return dir;
 }
 
@@ -86,6 +87,8 @@ protected:
         o.seed = seed;
         o.scene = scene;
         o.echoLog = false;
+        // No test talks to a board unless it starts one and says where.
+        o.settings["board"] = board_;
         app_ = std::make_unique<App>(o);
         driver_ = std::make_unique<Driver>(*app_);
     }
@@ -116,6 +119,8 @@ protected:
     const fs::path& dataDir() const { return data_.path(); }
     const fs::path& assetsDir() const { return assets_; }
 
+    // The --board setting of the games this fixture starts.
+    std::string board_ = "off";
     TempDir data_;
     fs::path assets_;
     TempDir ownAssets_;

@@ -224,6 +224,7 @@ protected:
         fs::create_directories(assets_ / "fonts");
         for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
             fs::copy_file(fs::path(ZV_ASSETS_DIR) / "fonts" / f, assets_ / "fonts" / f);
+        fs::copy_file(fs::path(ZV_ASSETS_DIR) / "settings.json", assets_ / "settings.json");
         writeFile(assets_ / "scenes" / "bootstrap.json", kScene);
     }
 

@@ -14,6 +14,7 @@
 #include "app/GameRegistry.h"
 #include "platform/App.h"
 #include "platform/Log.h"
+#include "platform/Settings.h"
 #include "platform/headless/Driver.h"
 #include "round/Question.h"
 
@@ -22,7 +23,7 @@ namespace {
 const char* kUsage =
     "usage: zentrovan [--headless --stdio] [--data-dir DIR] [--assets DIR] [--lang CODE]\n"
     "                 [--seed N] [--dt SECONDS] [--scene NAME] [--size WxH]\n"
-    "                 [--exit-after SECONDS] [--screenshot FILE.png]\n"
+    "                 [--exit-after SECONDS] [--screenshot FILE.png] [--board URL|off]\n"
     "  --headless      run without a window (needs --stdio to be driven)\n"
     "  --stdio         read one driver command per line on stdin, answer JSON on stdout\n"
     "  --data-dir DIR  where the profile, log and question marks live\n"
@@ -40,8 +41,17 @@ const char* kUsage =
     "  --screenshot FILE.png  save the window's last frame on closing\n"
     "  --help          show this and exit\n";
 
+// The settings' own lines: every setting takes its flag with one value.
+std::string usageText() {
+    std::string text = kUsage;
+    for (const zv::Settings::Setting* s : zv::Settings::all())
+        text += "  " + std::string(s->flag) + " VALUE  " + s->help + " (also " + s->env + ", or \"" + s->key +
+                "\" in settings.json)\n";
+    return text;
+}
+
 int usage(const std::string& problem) {
-    std::fprintf(stderr, "zentrovan: %s\n%s", problem.c_str(), kUsage);
+    std::fprintf(stderr, "zentrovan: %s\n%s", problem.c_str(), usageText().c_str());
     return 2;
 }
 
@@ -99,13 +109,17 @@ int main(int argc, char** argv) {
         };
         if (a == "--headless") o.headless = true;
         else if (a == "--stdio") stdio = true;
-        else if (a == "--help" || a == "-h") { std::fputs(kUsage, stdout); return 0; }
-        else if (!kTakesValue.count(a)) return usage("unknown option '" + a + "'");
+        else if (a == "--help" || a == "-h") { std::fputs(usageText().c_str(), stdout); return 0; }
+        else if (!kTakesValue.count(a) && !zv::Settings::byFlag(a)) return usage("unknown option '" + a + "'");
         else if (!value()) return usage(a + " needs a value");
         else if (a == "--data-dir") o.dataDir = v;
         else if (a == "--assets") o.assetsDir = v;
         else if (a == "--scene") o.scene = v;
         else if (a == "--screenshot") o.screenshot = v;
+        else if (const zv::Settings::Setting* s = zv::Settings::byFlag(a)) {
+            if (std::string problem = zv::Settings::problem(*s, v); !problem.empty()) return usage(a + ": " + problem);
+            o.settings[s->key] = v;
+        }
         else if (a == "--lang") {
             if (!isLanguageCode(v)) return usage("--lang takes a language code such as tr, en or fr_FR, not '" + std::string(v) + "'");
             o.lang = v;

@@ -10,12 +10,14 @@
 #include <cstring>
 
 #include "platform/Audio.h"
+#include "platform/Http.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/ProfileStore.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "platform/Settings.h"
 #include "platform/Time.h"
 #include "platform/Web.h"
 
@@ -77,6 +79,11 @@ App::App(const AppOptions& o) : options_(o) {
         if (!fs::is_regular_file(assets / "fonts" / f, ec))
             throw StartupError("missing font " + (assets / "fonts" / f).string());
     Paths::setAssetsDir(assets);
+    try {
+        Settings::load(assets / "settings.json", data / "settings.json", o.settings);
+    } catch (const Settings::SettingsError& e) {
+        throw StartupError(e.what());
+    }
     Resources::clearCache();
     if (!o.lang.empty()) Device::setLanguageCode(o.lang);
     if (o.seed) Random::seed(*o.seed);
@@ -94,6 +101,8 @@ App::App(const AppOptions& o) : options_(o) {
 
 App::~App() {
     engine_.reset();
+    // A record sent just before closing still gets its chance to arrive.
+    Http::finish(2.0);
     offscreen_.reset();
     if (soft_) SDL_DestroyRenderer(soft_);
     if (surface_) SDL_FreeSurface(surface_);

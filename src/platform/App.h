@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,9 @@ struct AppOptions {
     bool realAudio = false;
     double exitAfter = 0;             // window: close after this many real seconds (0: never)
     std::string screenshot;           // window: save the last drawn frame here as PNG on exit
+    // Settings given on the command line, by setting key (Settings.h); they win over the
+    // settings files and the environment.
+    std::map<std::string, std::string> settings;
 };
 
 struct StartupError : std::runtime_error {
@@ -37,8 +41,8 @@ struct StartupError : std::runtime_error {
 class App {
 public:
     // Sets everything up and loads the first scene. Throws StartupError (a missing asset folder
-    // or font, or another running copy of the game on the same data folder) or SceneError (a
-    // broken scene file), each naming what was wrong.
+    // or font, a bad settings file, or another running copy of the game on the same data folder)
+    // or SceneError (a broken scene file), each naming what was wrong.
     explicit App(const AppOptions& options);
     ~App();
     App(const App&) = delete;

@@ -1,0 +1,155 @@
+#include "platform/Settings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace zv::Settings {
+namespace fs = std::filesystem;
+
+const Setting kBoard{"board", "ZENTROVAN_BOARD", "--board",
+                     "the online leaderboard's address (http://HOST:PORT or https://...), or off"};
+
+namespace {
+
+// What a value must look like; returns the problem, or "" when the value is good.
+using Check = std::function<std::string(const std::string&)>;
+
+std::string checkBoard(const std::string& v) {
+    if (v == "off") return "";
+    const bool web = v.starts_with("http://") || v.starts_with("https://");
+    const std::string rest = web ? v.substr(v.find("//") + 2) : "";
+    if (!web || rest.empty() || rest[0] == '/' || rest.find_first_of(" ?#\t\r\n") != std::string::npos)
+        return "'" + v + "' is not a board address (give http://HOST:PORT, https://HOST, or off)";
+    return "";
+}
+
+struct Entry {
+    const Setting* setting;
+    Check check;
+};
+
+const std::vector<Entry>& table() {
+    static const std::vector<Entry> t = {
+        {&kBoard, checkBoard},
+    };
+    return t;
+}
+
+struct Value {
+    std::string text;
+    std::string source;
+};
+
+std::map<std::string, Value>& values() {
+    static std::map<std::string, Value> v;
+    return v;
+}
+
+const Entry* find(const std::string& key) {
+    for (const auto& e : table())
+        if (key == e.setting->key) return &e;
+    return nullptr;
+}
+
+std::string knownKeys() {
+    std::string out;
+    for (const auto& e : table()) out += (out.empty() ? "" : ", ") + std::string(e.setting->key);
+    return out;
+}
+
+void put(const Entry& e, const std::string& text, const std::string& source, const std::string& where) {
+    if (std::string problem = e.check(text); !problem.empty()) throw SettingsError(where + ": " + problem);
+    values()[e.setting->key] = {text, source};
+}
+
+void readFile(const fs::path& file, bool required) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+        if (required) throw SettingsError("missing settings file " + file.string());
+        return;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SettingsError("cannot read the settings file " + file.string());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(ss.str());
+    } catch (const nlohmann::json::parse_error& err) {
+        throw SettingsError(file.string() + ": not valid JSON: " + err.what());
+    }
+    if (!doc.is_object()) throw SettingsError(file.string() + ": expected a JSON object of settings");
+    for (auto& [key, value] : doc.items()) {
+        const std::string where = file.string() + ": setting \"" + key + "\"";
+        const Entry* e = find(key);
+        if (!e) throw SettingsError(where + " is not a setting of the game (known: " + knownKeys() + ")");
+        if (!value.is_string()) throw SettingsError(where + " must be a text");
+        put(*e, value.get<std::string>(), file.string(), where);
+    }
+}
+
+}  // namespace
+
+const std::vector<const Setting*>& all() {
+    static const std::vector<const Setting*> v = [] {
+        std::vector<const Setting*> out;
+        for (const auto& e : table()) out.push_back(e.setting);
+        return out;
+    }();
+    return v;
+}
+
+const Setting* byFlag(const std::string& flag) {
+    for (const auto& e : table())
+        if (flag == e.setting->flag) return e.setting;
+    return nullptr;
+}
+
+std::string problem(const Setting& s, const std::string& value) {
+    const Entry* e = find(s.key);
+    return e ? e->check(value) : "unknown setting";
+}
+
+void load(const fs::path& defaults, const fs::path& overrides, const std::map<std::string, std::string>& commandLine) {
+    values().clear();
+    readFile(defaults, true);
+    for (const auto& e : table())
+        if (!values().count(e.setting->key))
+            throw SettingsError(defaults.string() + ": setting \"" + e.setting->key + "\" has no default");
+    readFile(overrides, false);
+    for (const auto& e : table()) {
+        const char* env = std::getenv(e.setting->env);
+        if (env && *env)
+            put(e, env, std::string("environment ") + e.setting->env, std::string("environment variable ") + e.setting->env);
+    }
+    for (const auto& [key, value] : commandLine) {
+        const Entry* e = find(key);
+        if (!e) throw SettingsError("unknown setting \"" + key + "\" (known: " + knownKeys() + ")");
+        put(*e, value, e->setting->flag, e->setting->flag);
+    }
+}
+
+const std::string& text(const Setting& s) {
+    static const std::string none;
+    auto it = values().find(s.key);
+    return it == values().end() ? none : it->second.text;
+}
+
+const std::string& source(const Setting& s) {
+    static const std::string none;
+    auto it = values().find(s.key);
+    return it == values().end() ? none : it->second.source;
+}
+
+std::string boardAddress() {
+    std::string v = text(kBoard);
+    if (v == "off" || v.empty()) return "";
+    while (v.ends_with('/')) v.pop_back();
+    return v;
+}
+
+}  // namespace zv::Settings
