@@ -43,6 +43,7 @@ TEST(ProfileKeys, KeepTheSpellingsInstalledGamesHold) {
         {kFirstOpen, "first_openn_1"},
         {kFirstJokerTime, "first_joker_time"},
         {kAskReview, "ask_oy"},
+        {kBoardSecret, "board_secret"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.key, c.stored);
 }

@@ -4,6 +4,7 @@
 #include "platform/Codecs.h"
 #include "platform/Component.h"
 #include "round/GameProcess.h"
+#include "services/DBManager.h"
 #include "services/SaveNotice.h"
 
 namespace zv {
@@ -15,6 +16,7 @@ void registerGameComponents() {
     registerRoundComponents();
     registerMenuComponents();
     registerComponent<SaveNotice>("SaveNotice");
+    registerComponent<DBManager>("DBManager");
 }
 
 }  // namespace zv

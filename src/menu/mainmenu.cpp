@@ -1,6 +1,7 @@
 #include "menu/mainmenu.h"
 
 #include "menu/loading_screen.h"
+#include "services/DBManager.h"
 #include "platform/Codecs.h"
 #include "platform/Culture.h"
 #include "platform/Device.h"
@@ -36,8 +37,23 @@ void mainmenu::describe(Describe<mainmenu>& d) {
     d.field("my_diamonds", &mainmenu::my_diamonds);
     d.field("languages", &mainmenu::languages);
     d.field("us", &mainmenu::us);
+    d.field("DB", &mainmenu::DB);
+    d.field("panel_nick", &mainmenu::panel_nick);
+    d.field("iField", &mainmenu::iField);
+    d.field("panel_nick_crt_btn", &mainmenu::panel_nick_crt_btn);
+    d.field("nick_gerek_panel", &mainmenu::nick_gerek_panel);
+    d.field("ltfntr", &mainmenu::ltfntr);
+    d.state("rank_rows", &mainmenu::rank_rows);
+    d.state("rank_me", &mainmenu::rank_me);
+    d.state("rank_me_row", &mainmenu::rank_me_row);
     d.method("StartGame", &mainmenu::StartGame);
     d.method("language_fix", &mainmenu::language_fix);
+    d.method("testerrr", &mainmenu::testerrr);
+    d.method("test_nick", &mainmenu::test_nick);
+    d.method("nick_done", &mainmenu::nick_done);
+    d.method("close_panels", &mainmenu::close_panels);
+    d.method("nick_gerek_close", &mainmenu::nick_gerek_close);
+    d.method("set_me_rank", &mainmenu::set_me_rank);
 }
 
 void mainmenu::Start() {

@@ -1,6 +1,11 @@
 #include "platform/Random.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
+#include <fstream>
 #include <random>
+#include <stdexcept>
 
 namespace zv::Random {
 namespace {
@@ -28,5 +33,20 @@ double value01() {
 }
 
 std::uint64_t bits() { return engine()(); }
+
+std::string systemBytes(std::size_t n) {
+    std::string out(n, '\0');
+    std::size_t got = 0;
+    while (got < n) {
+        ssize_t r = getrandom(out.data() + got, n - got, 0);
+        if (r > 0) got += static_cast<std::size_t>(r);
+        else if (r < 0 && errno == EINTR) continue;
+        else break;
+    }
+    if (got == n) return out;
+    std::ifstream urandom("/dev/urandom", std::ios::binary);
+    if (urandom.read(out.data(), static_cast<std::streamsize>(n))) return out;
+    throw std::runtime_error("the operating system gave no random bytes (getrandom and /dev/urandom failed)");
+}
 
 }  // namespace zv::Random

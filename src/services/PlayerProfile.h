@@ -38,6 +38,9 @@ inline constexpr const char* kFirstOpeningLs = "first_opening_ls";
 inline constexpr const char* kFirstOpen = "first_openn_1";  // the one-time automatic registration
 inline constexpr const char* kFirstJokerTime = "first_joker_time";
 inline constexpr const char* kAskReview = "ask_oy";
+// This installation's secret for the online board (64 hex digits): the board knows the player's
+// records by it. Made once; never shown or logged.
+inline constexpr const char* kBoardSecret = "board_secret";
 
 inline constexpr int kDiamondEvery = 1000000;
 inline constexpr int kDone = 255;

@@ -63,7 +63,13 @@ def menu():
         "my_dolars": [f"{PLATES}/MoneyPlate/Money"],
         "my_diamonds": [f"{PLATES}/DiamondPlate/Diamonds"],
         "languages": [f"{CANVAS}/StartButton/Label"],  # 0 BAŞLA
+        "DB": "DBManager",
     }}])
+
+
+def db_manager():
+    # The online leaderboard service; it calls the menu back through MM.
+    return node("DBManager", components=[{"type": "DBManager", "fields": {"MM": "Menu"}}])
 
 
 def scene():
@@ -77,7 +83,7 @@ def scene():
     ])
     return scene_file("main", "make_main.py",
                       "The main menu. Turkish texts are laid out here; mainmenu writes the English ones. "
-                      "mainmenu.languages[0] is the START label.", [canvas, menu(), loading_screen()])
+                      "mainmenu.languages[0] is the START label.", [canvas, menu(), db_manager(), loading_screen()])
 
 
 if __name__ == "__main__":
