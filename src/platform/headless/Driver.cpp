@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "platform/App.h"
 #include "platform/Audio.h"
 #include "platform/Codecs.h"
+#include "platform/Http.h"
 #include "platform/Log.h"
 #include "platform/ProfileStore.h"
 #include "platform/Time.h"
@@ -116,6 +118,24 @@ json Driver::run(const std::string& cmd, const std::string& rest) {
         if (v < 0 || v > 1e6) throw CommandError("out of range");
         long frames = cmd == "wait" ? static_cast<long>(std::ceil(v / app_.options().dt - 1e-9)) : static_cast<long>(v);
         for (long i = 0; i < frames && !engine.quitRequested; ++i) app_.step();
+        return {{"frames", frames}, {"time", Time::time()}};
+    }
+    if (cmd == "idle") {
+        // Frames until no HTTP request has been in flight for three frames in a row (an answer
+        // often leads to the next request, or to a scene whose start sends one), at most
+        // SECONDS of real time. Between frames it sleeps while the network has nothing new.
+        double limit = rest.empty() ? 15 : number(rest, "a number of seconds");
+        if (limit < 0 || limit > 600) throw CommandError("out of range");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+        long frames = 0;
+        int quiet = 0;
+        while (quiet < 3 && !engine.quitRequested) {
+            if (std::chrono::steady_clock::now() >= end) throw CommandError("requests still in flight after " + std::to_string(limit) + " s");
+            Http::waitForActivity(5);
+            app_.step();
+            ++frames;
+            quiet = Http::inFlight() == 0 ? quiet + 1 : 0;
+        }
         return {{"frames", frames}, {"time", Time::time()}};
     }
     if (cmd == "press") {
