@@ -1,0 +1,139 @@
+#pragma once
+// A real board server (build/zentrovan-board) for the game's tests: started on a free loopback
+// port with its SQLite file in a temporary folder, stopped with SIGTERM when its owner is done.
+// Records the tests need beforehand are written over HTTP like any client's.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "TempDir.h"
+#include "platform/Http.h"
+
+extern char** environ;
+
+namespace zv::test {
+
+// Runs the HTTP layer until every future in FUTURES is ready (the tests' own requests, outside
+// any game frame). Throws after 15 s.
+inline void awaitAll(const std::vector<HttpFuture>& futures) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (;;) {
+        Http::poll();
+        bool all = true;
+        for (const auto& f : futures) all = all && f.ready();
+        if (all) return;
+        if (std::chrono::steady_clock::now() > end) throw std::runtime_error("the board did not answer in 15 s");
+        Http::waitForActivity(5);
+    }
+}
+
+inline HttpResponse fetch(HttpRequest r) {
+    HttpFuture f = Http::send(std::move(r));
+    awaitAll({f});
+    return f.response();
+}
+
+class BoardServer {
+public:
+    // EXTRA: more zentrovan-board options. The write limit is off unless a test sets one, since
+    // the tests write many records with one credential.
+    explicit BoardServer(std::vector<std::string> extra = {}) : dir_("zv-board") {
+        std::vector<std::string> args = {ZV_BOARD_BINARY, "--listen", "127.0.0.1:0", "--db", (dir_ / "board.db").string(),
+                                          "--writes-per-minute", "0", "--threads", "2"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_addopen(&fa, 2, (dir_ / "access.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(out[1]);
+        if (rc != 0) {
+            close(out[0]);
+            throw std::runtime_error("cannot start " + args[0]);
+        }
+        // Wait for "listening on http://127.0.0.1:PORT".
+        std::string line;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (line.find('\n') == std::string::npos) {
+            pollfd p{out[0], POLLIN, 0};
+            if (std::chrono::steady_clock::now() > end || poll(&p, 1, 100) < 0) break;
+            char buf[256];
+            ssize_t n = p.revents ? read(out[0], buf, sizeof buf) : 0;
+            if (p.revents && n <= 0) break;
+            line.append(buf, n > 0 ? n : 0);
+        }
+        close(out[0]);
+        const std::string prefix = "listening on ";
+        if (line.rfind(prefix, 0) != 0) {
+            stop();
+            throw std::runtime_error("the board server did not start: '" + line + "'");
+        }
+        url_ = line.substr(prefix.size(), line.find('\n') - prefix.size());
+    }
+    ~BoardServer() { stop(); }
+    BoardServer(const BoardServer&) = delete;
+    BoardServer& operator=(const BoardServer&) = delete;
+
+    const std::string& url() const { return url_; }
+    std::string recordUrl(const std::string& nick) const { return url_ + "/leaderboard/" + Http::escape(nick) + ".json"; }
+
+    // The record under NICK, or null.
+    nlohmann::json record(const std::string& nick) const {
+        HttpResponse r = fetch({"GET", recordUrl(nick)});
+        if (!r.ok()) throw std::runtime_error(r.describe());
+        return nlohmann::json::parse(r.body);
+    }
+
+    // Writes the records all at once, owned by another installation than the game's.
+    void seed(const std::vector<nlohmann::json>& records, const std::string& secret = std::string(64, 'e')) const {
+        std::vector<HttpFuture> replies;
+        for (const auto& rec : records) {
+            HttpRequest req{"PATCH", recordUrl(rec["username"]), rec.dump()};
+            req.headers.push_back("Authorization: Bearer " + secret);
+            replies.push_back(Http::send(std::move(req)));
+        }
+        awaitAll(replies);
+        for (const auto& f : replies)
+            if (!f.response().ok()) throw std::runtime_error("seeding failed: " + f.response().describe());
+    }
+
+    // Stops the server (SIGTERM, then waits for it), as when it goes down under a player.
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (waitpid(pid_, &status, WNOHANG) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
+        pid_ = -1;
+    }
+
+    std::filesystem::path accessLog() const { return dir_ / "access.log"; }
+
+private:
+    TempDir dir_;
+    pid_t pid_ = -1;
+    std::string url_;
+};
+
+}  // namespace zv::test
