@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
       libsqlite3-dev sqlite3 nlohmann-json3-dev libicu-dev
-      libcurl4-openssl-dev ca-certificates
+      libcurl4-openssl-dev ca-certificates openssl
       libgtest-dev libgmock-dev googletest libbenchmark-dev
       fonts-dejavu-core xvfb xauth python3
       libboost-dev libssl-dev libpq-dev postgresql-15 wrk)

@@ -88,7 +88,7 @@ protected:
         o.scene = scene;
         o.echoLog = false;
         // No test talks to a board unless it starts one and says where.
-        o.settings["board"] = board_;
+        if (!board_.empty()) o.settings["board"] = board_;
         app_ = std::make_unique<App>(o);
         driver_ = std::make_unique<Driver>(*app_);
     }
@@ -119,7 +119,7 @@ protected:
     const fs::path& dataDir() const { return data_.path(); }
     const fs::path& assetsDir() const { return assets_; }
 
-    // The --board setting of the games this fixture starts.
+    // The --board setting of the games this fixture starts ("": the settings files decide).
     std::string board_ = "off";
     TempDir data_;
     fs::path assets_;

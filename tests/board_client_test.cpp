@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "BoardServer.h"
+#include "TestServers.h"
 #include "SceneFixture.h"
 #include "platform/Log.h"
 #include "services/PlayerProfile.h"

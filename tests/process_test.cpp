@@ -292,6 +292,11 @@ TEST_F(ProcessTest, CommandLineTakesValuesInRangeAndRefusesTheRestWithExitCodeTw
         {{"--lang", "fr_FR"}, nullptr},
         {{"--lang", "en_GB.UTF-8"}, nullptr},
         {{"--exit-after", "1"}, "--exit-after"},
+        {{"--board", "ftp://127.0.0.1"}, "--board"},
+        {{"--board", "127.0.0.1:8417"}, "--board"},
+        {{"--board", ""}, "--board"},
+        {{"--board", "off"}, nullptr},
+        {{"--board", "http://127.0.0.1:1"}, nullptr},
     };
     // The player's own data folder, were a refused --data-dir to fall back on it.
     TempDir home("zv-proc-home");

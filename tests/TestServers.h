@@ -1,7 +1,8 @@
 #pragma once
-// A real board server (build/zentrovan-board) for the game's tests: started on a free loopback
-// port with its SQLite file in a temporary folder, stopped with SIGTERM when its owner is done.
-// Records the tests need beforehand are written over HTTP like any client's.
+// Real server processes for the tests: the board server (build/zentrovan-board) on a free
+// loopback port with its SQLite file in a temporary folder, or any other server that prints its
+// address first; each stopped with SIGTERM when its owner is done. Records the tests need
+// beforehand are written over HTTP like any client's.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -44,52 +45,76 @@ inline HttpResponse fetch(HttpRequest r) {
     return f.response();
 }
 
-class BoardServer {
+// A server process of the tests' own: started with its standard output on a pipe and its
+// standard error in LOG, ready once it has printed its first line (which names its address),
+// stopped with SIGTERM (then SIGKILL) by stop() or the destructor.
+class ServerProcess {
 public:
-    // EXTRA: more zentrovan-board options. The write limit is off unless a test sets one, since
-    // the tests write many records with one credential.
-    explicit BoardServer(std::vector<std::string> extra = {}) : dir_("zv-board") {
-        std::vector<std::string> args = {ZV_BOARD_BINARY, "--listen", "127.0.0.1:0", "--db", (dir_ / "board.db").string(),
-                                          "--writes-per-minute", "0", "--threads", "2"};
-        args.insert(args.end(), extra.begin(), extra.end());
+    ServerProcess(std::vector<std::string> args, const std::filesystem::path& log) {
         int out[2];
         if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        posix_spawn_file_actions_addopen(&fa, 2, (dir_ / "access.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
+        int rc = posix_spawnp(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&fa);
         close(out[1]);
         if (rc != 0) {
             close(out[0]);
             throw std::runtime_error("cannot start " + args[0]);
         }
-        // Wait for "listening on http://127.0.0.1:PORT".
-        std::string line;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (line.find('\n') == std::string::npos) {
+        while (firstLine_.find('\n') == std::string::npos) {
             pollfd p{out[0], POLLIN, 0};
             if (std::chrono::steady_clock::now() > end || poll(&p, 1, 100) < 0) break;
             char buf[256];
             ssize_t n = p.revents ? read(out[0], buf, sizeof buf) : 0;
             if (p.revents && n <= 0) break;
-            line.append(buf, n > 0 ? n : 0);
+            firstLine_.append(buf, n > 0 ? n : 0);
         }
         close(out[0]);
-        const std::string prefix = "listening on ";
-        if (line.rfind(prefix, 0) != 0) {
-            stop();
-            throw std::runtime_error("the board server did not start: '" + line + "'");
-        }
-        url_ = line.substr(prefix.size(), line.find('\n') - prefix.size());
+        firstLine_ = firstLine_.substr(0, firstLine_.find('\n'));
     }
-    ~BoardServer() { stop(); }
-    BoardServer(const BoardServer&) = delete;
-    BoardServer& operator=(const BoardServer&) = delete;
+    ~ServerProcess() { stop(); }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    const std::string& firstLine() const { return firstLine_; }
+
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        pid_t done = 0;
+        for (int i = 0; i < 100 && (done = waitpid(pid_, &status, WNOHANG)) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (done == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string firstLine_;
+};
+
+class BoardServer {
+public:
+    // EXTRA: more zentrovan-board options. The write limit is off unless a test sets one, since
+    // the tests write many records with one credential.
+    explicit BoardServer(std::vector<std::string> extra = {})
+        : dir_("zv-board"), process_(arguments(dir_, extra), dir_ / "access.log") {
+        const std::string prefix = "listening on ";
+        if (process_.firstLine().rfind(prefix, 0) != 0)
+            throw std::runtime_error("the board server did not start: '" + process_.firstLine() + "'");
+        url_ = process_.firstLine().substr(prefix.size());
+    }
 
     const std::string& url() const { return url_; }
     std::string recordUrl(const std::string& nick) const { return url_ + "/leaderboard/" + Http::escape(nick) + ".json"; }
@@ -114,25 +139,19 @@ public:
             if (!f.response().ok()) throw std::runtime_error("seeding failed: " + f.response().describe());
     }
 
-    // Stops the server (SIGTERM, then waits for it), as when it goes down under a player.
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (waitpid(pid_, &status, WNOHANG) == 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
-        pid_ = -1;
-    }
-
-    std::filesystem::path accessLog() const { return dir_ / "access.log"; }
+    // Stops the server, as when it goes down under a player.
+    void stop() { process_.stop(); }
 
 private:
+    static std::vector<std::string> arguments(const TempDir& dir, const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {ZV_BOARD_BINARY, "--listen", "127.0.0.1:0", "--db", (dir / "board.db").string(),
+                                         "--writes-per-minute", "0", "--threads", "2"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+
     TempDir dir_;
-    pid_t pid_ = -1;
+    ServerProcess process_;
     std::string url_;
 };
 

@@ -1,0 +1,189 @@
+// The HTTP layer against real servers on loopback: python3's file server for plain answers, a
+// socket that never answers for the time limit, a self-signed https server for the certificate
+// check, and the engine's frame for when answers arrive.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include "SceneFixture.h"
+#include "TestServers.h"
+#include "platform/Codecs.h"
+#include "platform/Http.h"
+#include "platform/Time.h"
+
+namespace zv::test {
+namespace {
+
+// python3 -m http.server on a free port, serving a folder of the test's own.
+class FileServer {
+public:
+    explicit FileServer(const std::vector<std::string>& extra = {})
+        : dir_("zv-http"), process_(arguments(dir_, extra), dir_ / "server.log") {
+        // "Serving HTTP on 127.0.0.1 port 41234 (http://127.0.0.1:41234/) ..."
+        const std::string& line = process_.firstLine();
+        size_t at = line.find(" port ");
+        if (at == std::string::npos) throw std::runtime_error("the file server did not start: '" + line + "'");
+        port_ = std::stoi(line.substr(at + 6));
+    }
+    std::string url(const std::string& scheme = "http") const {
+        return scheme + "://127.0.0.1:" + std::to_string(port_);
+    }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    static std::vector<std::string> arguments(const TempDir& dir, const std::vector<std::string>& extra) {
+        if (!extra.empty()) return extra;
+        return {"python3", "-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", (dir / "www").string(), "0"};
+    }
+    TempDir dir_;
+    ServerProcess process_;
+    int port_ = 0;
+};
+
+// A loopback socket that listens and never accepts: connections complete, answers never come.
+class SilentSocket {
+public:
+    SilentSocket() {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || listen(fd_, 16) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            throw std::runtime_error("cannot make a listening socket");
+        port_ = ntohs(a.sin_port);
+    }
+    ~SilentSocket() { close(fd_); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST(Http, AnswersCarryTheirStatusAndBytesAndOnlyTransferFailuresAreErrors) {
+    FileServer server;
+    const std::string bytes = std::string("Ayşe\0\xff\n", 8) + std::string(100000, 'x');
+    writeFile(server.dir() / "www" / "record.json", bytes);
+    HttpResponse found = fetch({"GET", server.url() + "/record.json"});
+    EXPECT_EQ(found.status, 200);
+    EXPECT_TRUE(found.ok());
+    EXPECT_EQ(found.body, bytes);
+    HttpResponse missing = fetch({"GET", server.url() + "/none.json"});
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.error.empty());
+    EXPECT_EQ(missing.describe().rfind("GET " + server.url() + "/none.json: HTTP 404", 0), 0u) << missing.describe();
+}
+
+TEST(Http, NothingMovesBetweenPollsAndAnAnswerCompletesItsFutureAtAPoll) {
+    FileServer server;
+    writeFile(server.dir() / "www" / "a.json", "{}");
+    HttpFuture reply = Http::send({"GET", server.url() + "/a.json"});
+    EXPECT_EQ(Http::inFlight(), 1);
+    // No thread of ours runs the transfer: however long we wait, only a poll moves it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(reply.ready());
+    awaitAll({reply});
+    EXPECT_EQ(reply.response().body, "{}");
+    EXPECT_EQ(Http::inFlight(), 0);
+}
+
+TEST(Http, RefusedSilentAndClosingTransfersEachEndWithAnErrorThatNamesTheAddress) {
+    std::string refusedUrl;
+    {
+        SilentSocket gone;  // a port that was free a moment ago and is closed now
+        refusedUrl = gone.url() + "/x.json";
+    }
+    HttpResponse refused = fetch({"GET", refusedUrl});
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_FALSE(refused.error.empty());
+    EXPECT_NE(refused.describe().find("GET " + refusedUrl + ": "), std::string::npos) << refused.describe();
+
+    SilentSocket silent;
+    HttpRequest slow{"PATCH", silent.url() + "/y.json", "{}"};
+    slow.timeoutSeconds = 0.3;
+    const auto began = std::chrono::steady_clock::now();
+    HttpResponse timedOut = fetch(slow);
+    EXPECT_NE(timedOut.error.find("no answer within the time limit"), std::string::npos) << timedOut.error;
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+
+    // Closing the game waits a little for what is in flight, then gives the rest up.
+    HttpFuture pending = Http::send({"GET", silent.url() + "/z.json"});
+    Http::finish(0.2);
+    ASSERT_TRUE(pending.ready());
+    EXPECT_NE(pending.response().error.find("abandoned"), std::string::npos);
+}
+
+TEST(Http, AnHttpsServerIsCheckedAgainstTheSystemsCertificates) {
+    // A server whose certificate no authority signed: the transfer must refuse it.
+    TempDir keys("zv-tls");
+    const std::string key = (keys / "key.pem").string(), cert = (keys / "cert.pem").string();
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout " + key +
+                             " -out " + cert + " 2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "openssl could not make a certificate";
+    const std::string script =
+        "import http.server, ssl, sys\n"
+        "s = http.server.HTTPServer(('127.0.0.1', 0), http.server.SimpleHTTPRequestHandler)\n"
+        "c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER); c.load_cert_chain(sys.argv[2], sys.argv[1])\n"
+        "s.socket = c.wrap_socket(s.socket, server_side=True)\n"
+        "print('Serving HTTPS on 127.0.0.1 port', s.server_address[1], flush=True)\n"
+        "s.serve_forever()\n";
+    FileServer tls({"python3", "-u", "-c", script, key, cert});
+    HttpResponse r = fetch({"GET", tls.url("https") + "/"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
+}
+
+TEST(Http, EscapeKeepsOnlyUnreservedBytes) {
+    struct Case { const char* in; const char* out; };
+    for (Case c : {Case{"Ayşe", "Ay%C5%9Fe"}, {"a b/c.d", "a%20b%2Fc.d"}, {"\"score\"", "%22score%22"},
+                   {"-_.~Az09", "-_.~Az09"}, {"%", "%25"}, {"", ""}})
+        EXPECT_EQ(Http::escape(c.in), c.out) << c.in;
+}
+
+// Watches one request from a component: what its Update saw and when its task resumed.
+class HttpProbe : public Component {
+public:
+    static void describe(Describe<HttpProbe>& d) {}
+    void Update() override {
+        if (reply.valid() && reply.ready() && seenAtUpdate == 0) seenAtUpdate = Time::frameCount();
+    }
+    Task Await() {
+        co_await until(reply);
+        resumedAt = Time::frameCount();
+    }
+    HttpFuture reply;
+    std::uint64_t seenAtUpdate = 0, resumedAt = 0;
+};
+
+class HttpFrameTest : public SceneTest {};
+
+TEST_F(HttpFrameTest, TheEngineMovesTransfersBeforeComponentsAndTasksSoBothSeeAnAnswerInOneFrame) {
+    registerComponent<HttpProbe>("HttpProbe");
+    FileServer server;
+    writeFile(server.dir() / "www" / "a.json", "[1]");
+    launchScene(R"({"nodes": [ {"name": "P", "components": [{"type": "HttpProbe"}]} ]})");
+    auto& probe = *app().scene().findComponent<HttpProbe>();
+    probe.reply = Http::send({"GET", server.url() + "/a.json"});
+    probe.start(probe.Await());
+    // Frame by frame: the first frame after which the answer is there is the frame whose poll
+    // brought it, and that frame's Update and tasks already saw it.
+    std::uint64_t arrived = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!arrived && std::chrono::steady_clock::now() < end) {
+        Http::waitForActivity(5);
+        app().step();
+        if (probe.reply.ready()) arrived = Time::frameCount();
+    }
+    ASSERT_NE(arrived, 0u);
+    EXPECT_EQ(probe.seenAtUpdate, arrived);
+    EXPECT_EQ(probe.resumedAt, arrived);
+    EXPECT_EQ(probe.reply.response().body, "[1]");
+}
+
+}  // namespace
+}  // namespace zv::test
