@@ -141,6 +141,8 @@ public:
 
     // Stops the server, as when it goes down under a player.
     void stop() { process_.stop(); }
+    // Its standard error: one line per request it answered.
+    std::filesystem::path accessLog() const { return dir_ / "access.log"; }
 
 private:
     static std::vector<std::string> arguments(const TempDir& dir, const std::vector<std::string>& extra) {

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "TestServers.h"
 #include "SceneFixture.h"
@@ -16,6 +17,13 @@ namespace zv::test {
 namespace {
 
 using nlohmann::json;
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
 
 const char* kNickScene = R"J({
   "nodes": [
@@ -147,6 +155,52 @@ TEST_F(BoardClientTest, ATakenNickShowsTheNoticeAndEnablesCreateAgainWhileACaseV
     EXPECT_EQ(pref(profile::kRegistered), 1);
     EXPECT_EQ(server.record("AYŞE"), rec("AYŞE", 1, 1, 300));
     EXPECT_EQ(server.record("Ayşe"), rec("Ayşe", 5, 2, 9000));
+}
+
+// Another player takes the nick between the game's check and its write: the board refuses the
+// write (403) and the player sees the nick-taken notice, as for a nick taken long ago.
+TEST_F(BoardClientTest, ANickTakenBetweenTheCheckAndTheWriteIsTakenAfterAll) {
+    nickScene();
+    player("OYUNCU", 0, 2, 0, 700);
+    typeAndCreate("Ayşe");
+    // Frames until the board has answered the check (its access log says so). The game sends
+    // its write at the earliest in the next frame, and no frame runs until the other player's
+    // write, which goes through a process of its own, is stored.
+    const std::string check = "\"GET /leaderboard/Ay%C5%9Fe.json\" 200";
+    for (int i = 0; i < 5000 && readFile(server.accessLog()).find(check) == std::string::npos; ++i) {
+        Http::waitForActivity(2);
+        frames(1);
+    }
+    ASSERT_NE(readFile(server.accessLog()).find(check), std::string::npos);
+    TempDir scratch("zv-other");
+    writeFile(scratch / "other.py",
+              "import sys, urllib.request as u\n"
+              "body = b'{\"username\": \"Ay\\\\u015fe\", \"resim\": 1, \"frame\": 1, \"score\": 5}'\n"
+              "u.urlopen(u.Request(sys.argv[1], data=body, method='PATCH',\n"
+              "                    headers={'Authorization': 'Bearer ' + 'c' * 64}))\n");
+    const std::string other = "python3 " + (scratch / "other.py").string() + " '" + server.recordUrl("Ayşe") + "'";
+    ASSERT_EQ(std::system(other.c_str()), 0) << other;
+    idle();
+    EXPECT_TRUE(noticeShown());
+    EXPECT_TRUE(createEnabled());
+    EXPECT_EQ(pref(profile::kRegistered), 0);
+    EXPECT_EQ(server.record("Ayşe"), rec("Ayşe", 1, 1, 5));
+    EXPECT_NE(readFile(server.accessLog()).find("\"PATCH /leaderboard/Ay%C5%9Fe.json\" 403"), std::string::npos);
+}
+
+// A board that refuses a new record for its score (over the board's ceiling) has not given the
+// nick away: no notice, the refusal logged, nothing registered.
+TEST_F(BoardClientTest, ARegistrationRefusedForItsScoreIsLoggedNotTakenForATakenNick) {
+    BoardServer strict({"--max-new-score", "100"});
+    board_ = strict.url();
+    nickScene();
+    player("OYUNCU", 0, 2, 0, 700);
+    typeAndCreate("Ayşe");
+    idle();
+    EXPECT_FALSE(noticeShown());
+    EXPECT_TRUE(logged("Database Hatası: PATCH " + strict.recordUrl("Ayşe") + ": HTTP 403"));
+    EXPECT_EQ(pref(profile::kRegistered), 0);
+    EXPECT_TRUE(strict.record("Ayşe").is_null());
 }
 
 TEST_F(BoardClientTest, ARenameMovesTheRecordAndARefusedOneKeepsEverything) {

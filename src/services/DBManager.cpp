@@ -183,6 +183,15 @@ Task DBManager::checkFree(std::string nick, int& verdict) {
     verdict = 1;
 }
 
+Task DBManager::refused(std::string nick, HttpResponse refusal) {
+    // The board refuses a new record that someone else holds, and also one that breaks its
+    // score rules; only the first is the nick-taken notice. Asking again tells them apart: the
+    // nick is held now (the notice), or it is still free and the refusal was for the score.
+    int verdict = -1;
+    co_await checkFree(nick, verdict);
+    if (verdict == 1) logFailure(refusal);
+}
+
 Task DBManager::Register(std::string nick) {
     int verdict = -1;
     co_await checkFree(nick, verdict);
@@ -193,7 +202,7 @@ Task DBManager::Register(std::string nick) {
     co_await until(reply);
     const HttpResponse& r = reply.response();
     if (r.error.empty() && r.status == 403) {
-        nickTaken();
+        co_await refused(nick, r);
         co_return;
     }
     if (!r.ok()) {
@@ -222,8 +231,9 @@ Task DBManager::Save_Scores_Change(std::string new_nick) {
     co_await until(written);
     const HttpResponse& w = written.response();
     if (w.error.empty() && w.status == 403) {
-        // Taken since the check: the player keeps the old record and may try another nick.
-        nickTaken();
+        // Most likely taken since the check: the player keeps the old record and may try
+        // another nick.
+        co_await refused(new_nick, w);
         co_return;
     }
     if (!w.ok()) {

@@ -64,6 +64,8 @@ private:
     // nothing (logged) when the board could not say.
     Task checkFree(std::string nick, int& verdict);
     void nickTaken();
+    // After the board refused to create NICK's record (403): the notice when the nick is held.
+    Task refused(std::string nick, HttpResponse refusal);
     void enableCreate(bool on);
     void logFailure(const HttpResponse& r);
 };
