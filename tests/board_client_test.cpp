@@ -111,6 +111,18 @@ TEST_F(BoardClientTest, ARegisteredPlayersRecordIsUploadedAtEveryMenuStartAndAnU
     EXPECT_EQ(server.record("Ayşe"), rec("Ayşe", 3, 1, 4250));
 }
 
+// The automatic registration of an older player may come before the board has answered the
+// menu start's check; it waits for that answer instead of failing.
+TEST_F(BoardClientTest, TheAutomaticRegistrationRightAtMenuStartWaitsForTheBoard) {
+    menu();
+    player("Eski", 0, 4, 1, 150);
+    start("main", "tr", 1);
+    cmd("call DBManager.create_after_life");
+    idle();
+    EXPECT_EQ(pref(profile::kRegistered), 1);
+    EXPECT_EQ(server.record("Eski"), rec("Eski", 4, 1, 150));
+}
+
 TEST_F(BoardClientTest, AFreeNickIsRegisteredWithTheSecretAndTheMenuReloads) {
     nickScene();
     player("OYUNCU", 0, 2, 0, 700);
