@@ -136,6 +136,10 @@ TEST(Http, AnHttpsServerIsCheckedAgainstTheSystemsCertificates) {
     HttpResponse r = fetch({"GET", tls.url("https") + "/"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
+    // What it is checked against: the system's bundle, which holds the public authorities.
+    const std::string store = Http::certificateStore();
+    ASSERT_FALSE(store.empty());
+    EXPECT_GT(fs::file_size(store), 10000u) << store;
 }
 
 TEST(Http, EscapeKeepsOnlyUnreservedBytes) {

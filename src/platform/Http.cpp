@@ -211,6 +211,16 @@ int inFlight() { return multi().inFlight(); }
 void waitForActivity(int ms) { multi().waitForActivity(ms); }
 void finish(double seconds) { multi().finish(seconds); }
 
+std::string certificateStore() {
+    CURL* easy = curl_easy_init();
+    if (!easy) return "";
+    char* path = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_CAINFO, &path);
+    std::string out = path ? path : "";
+    curl_easy_cleanup(easy);
+    return out;
+}
+
 std::string escape(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;

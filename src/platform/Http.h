@@ -73,6 +73,10 @@ void waitForActivity(int ms);
 // (their futures fail with "abandoned"). The game calls it when it closes.
 void finish(double seconds);
 
+// The certificate bundle that https transfers trust: the system's (ca-certificates), as libcurl
+// was built to find it; "" when libcurl names none.
+std::string certificateStore();
+
 // Percent-encodes every byte but the unreserved ones (A-Z a-z 0-9 - _ . ~), for one path
 // segment or query value.
 std::string escape(std::string_view text);
