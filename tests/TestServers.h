@@ -157,4 +157,31 @@ private:
     std::string url_;
 };
 
+// python3 -m http.server on a free port, serving a folder of the test's own.
+// COMMAND, when given, is another server that prints the same first line ("... port N ...").
+class FileServer {
+public:
+    explicit FileServer(const std::vector<std::string>& command = {})
+        : dir_("zv-http"), process_(arguments(dir_, command), dir_ / "server.log") {
+        // "Serving HTTP on 127.0.0.1 port 41234 (http://127.0.0.1:41234/) ..."
+        const std::string& line = process_.firstLine();
+        size_t at = line.find(" port ");
+        if (at == std::string::npos) throw std::runtime_error("the file server did not start: '" + line + "'");
+        port_ = std::stoi(line.substr(at + 6));
+    }
+    std::string url(const std::string& scheme = "http") const {
+        return scheme + "://127.0.0.1:" + std::to_string(port_);
+    }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    static std::vector<std::string> arguments(const TempDir& dir, const std::vector<std::string>& command) {
+        if (!command.empty()) return command;
+        return {"python3", "-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", (dir / "www").string(), "0"};
+    }
+    TempDir dir_;
+    ServerProcess process_;
+    int port_ = 0;
+};
+
 }  // namespace zv::test

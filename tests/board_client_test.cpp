@@ -319,6 +319,22 @@ TEST_F(BoardClientTest, ABoardThatGoesDownAfterTheMenuStartedLeavesTheNickUnregi
     EXPECT_EQ(pref(profile::kRegistered), 0);
 }
 
+// An address where some other web server answers: its health check fails, so nothing is sent.
+TEST_F(BoardClientTest, AServerThatIsNoBoardLeavesTheServiceUnready) {
+    FileServer other;
+    board_ = other.url();
+    nickScene();
+    player("Ali", 0, 3, 1, 500);
+    nickScene();
+    EXPECT_TRUE(logged("error: Database Error..."));
+    typeAndCreate("Veli");
+    idle();
+    EXPECT_TRUE(logged("Database Hatası: the board did not answer at start"));
+    EXPECT_EQ(text(profile::kNick), "Veli");  // stored before the check, as the menu relies on
+    EXPECT_EQ(pref(profile::kRegistered), 0);
+    EXPECT_FALSE(createEnabled());
+}
+
 TEST_F(BoardClientTest, WithTheBoardOffNothingIsSent) {
     board_ = "off";
     nickScene();
