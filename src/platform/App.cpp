@@ -13,6 +13,7 @@
 #include "platform/Http.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
+#include "platform/Notifications.h"
 #include "platform/Paths.h"
 #include "platform/ProfileStore.h"
 #include "platform/Random.h"
@@ -89,6 +90,8 @@ App::App(const AppOptions& o) : options_(o) {
     if (o.seed) Random::seed(*o.seed);
     Device::setScreenSize(o.width, o.height);
     Web::setHeadless(o.headless);
+    if (o.headless) Notifications::setBackend(std::make_unique<RecordingNotifications>());
+    else Notifications::setBackend(Notifications::makeDesktopBackend());
     openProfile(data / "profile.db");
     Time::reset();
     Audio::setBackend(o.realAudio ? makeMixerAudio() : makeSilentAudio());
@@ -107,6 +110,7 @@ App::~App() {
     if (soft_) SDL_DestroyRenderer(soft_);
     if (surface_) SDL_FreeSurface(surface_);
     Audio::setBackend(makeSilentAudio());
+    Notifications::setBackend(nullptr);  // a desktop backend first runs the commands still queued
     closeProfile();
     TTF_Quit();
 }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <iostream>
 #include <sstream>
 
@@ -14,6 +15,7 @@
 #include "platform/Codecs.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
+#include "platform/Notifications.h"
 #include "platform/ProfileStore.h"
 #include "platform/Time.h"
 #include "platform/Web.h"
@@ -59,6 +61,41 @@ int int32(const std::string& s) {
     if (errno == ERANGE || v < INT_MIN || v > INT_MAX)
         throw CommandError("'" + s + "' does not fit in a 32-bit integer");
     return static_cast<int>(v);
+}
+
+// A device date and time as the player reads it: local, "2026-12-25 06:33:39".
+std::string localTime(WallClock::time_point t) {
+    std::time_t secs = WallClock::to_time_t(t);
+    std::tm tm{};
+    localtime_r(&secs, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+json notificationsRecord(RecordingNotifications& rec) {
+    static const char* kStates[] = {"pending", "shown", "cancelled"};
+    json channels = json::array();
+    for (auto& c : Notifications::channels())
+        channels.push_back({{"id", c.id},
+                            {"name", {{"tr", c.nameTr}, {"en", c.nameEn}}},
+                            {"description", {{"tr", c.descriptionTr}, {"en", c.descriptionEn}}},
+                            {"importance", c.importance == NotificationChannel::Importance::Low ? "low" : c.importance == NotificationChannel::Importance::High ? "high" : "default"}});
+    json list = json::array();
+    for (auto& r : rec.record()) {
+        const LocalNotification& n = r.notification;
+        list.push_back({{"title", n.title},
+                        {"text", n.text},
+                        {"fireTime", localTime(n.fireTime)},
+                        {"fireAt", WallClock::to_time_t(n.fireTime)},
+                        {"scheduledAt", WallClock::to_time_t(r.scheduledAt)},
+                        {"channel", r.channel},
+                        {"icon", n.largeIcon},
+                        {"smallIcon", n.smallIcon},
+                        {"state", kStates[static_cast<int>(r.state)]},
+                        {"wasShown", r.wasShown}});
+    }
+    return {{"now", localTime(rec.now())}, {"channels", channels}, {"notifications", list}};
 }
 }  // namespace
 
@@ -225,6 +262,16 @@ json Driver::run(const std::string& cmd, const std::string& rest) {
     }
     if (cmd == "log") return {{"lines", Log::drain()}};
     if (cmd == "opened") return {{"opened", Web::drainOpened()}};
+    if (cmd == "notifications" || cmd == "away") {
+        RecordingNotifications* rec = Notifications::recording();
+        if (!rec) throw CommandError("no notification record in this run");
+        if (cmd == "away") {
+            double s = number(rest, "a number of seconds");
+            if (s < 0 || s > 1e9) throw CommandError("out of range");
+            rec->away(s);
+        }
+        return notificationsRecord(*rec);
+    }
     if (cmd == "scene") return {{"scene", app_.scene().name()}};
     if (cmd == "pause") { engine.setPaused(true); return json::object(); }
     if (cmd == "resume") { engine.setPaused(false); return json::object(); }
