@@ -8,7 +8,8 @@ pkgs=(build-essential cmake pkg-config
       libcurl4-openssl-dev ca-certificates openssl
       libgtest-dev libgmock-dev googletest libbenchmark-dev
       fonts-dejavu-core xvfb xauth python3
-      libboost-dev libssl-dev libpq-dev postgresql-15 wrk)
+      libboost-dev libssl-dev libpq-dev postgresql-15 wrk
+      libnotify-bin)  # notify-send shows the reminder on a desktop
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -13,6 +13,7 @@ sys.dont_write_bytecode = True  # keep tools/art free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import frames  # noqa: E402
+import icons  # noqa: E402
 import jokers  # noqa: E402
 import logo  # noqa: E402
 import people  # noqa: E402
@@ -50,6 +51,7 @@ def main():
     write("art/audience_bar.svg", ui.audience_bar())
     write("art/start_button.svg", ui.start_button())
     write("art/logo.svg", logo.logo())
+    write("art/icons/first.svg", icons.first())
     for i, entry in enumerate(jokers.SPRITES):
         write(f"art/jokers/{i:02d}.svg", jokers.joker(*entry))
     for i, p in enumerate(people.AVATARS):
