@@ -6,6 +6,7 @@
 #include "round/GameProcess.h"
 #include "services/DBManager.h"
 #include "services/SaveNotice.h"
+#include "services/SendNati.h"
 
 namespace zv {
 
@@ -17,6 +18,9 @@ void registerGameComponents() {
     registerMenuComponents();
     registerComponent<SaveNotice>("SaveNotice");
     registerComponent<DBManager>("DBManager");
+    registerComponent<SendNati>("SendNati");
+    // The reminder's channel exists before any reminder is sent.
+    registerReminderChannel();
 }
 
 }  // namespace zv

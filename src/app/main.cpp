@@ -17,6 +17,7 @@
 #include "platform/Settings.h"
 #include "platform/headless/Driver.h"
 #include "round/Question.h"
+#include "services/SendNati.h"
 
 namespace {
 
@@ -177,6 +178,8 @@ int main(int argc, char** argv) {
         zv::App app(o);
         // A damaged question bank in the package would leave every run without questions.
         zv::checkPackagedDatabase(zv::Question::kDatabaseFile);
+        // Opening the game is coming back: a reminder left by the last time goes.
+        zv::SendNati::comeBack();
         if (o.headless) {
             zv::Driver driver(app);
             return driver.runStdio();

@@ -14,7 +14,7 @@ sys.dont_write_bytecode = True  # keep tools/scenes free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from scenekit import (CYAN, GOLD, GOLD_LIGHT, INK, WHITE,  # noqa: E402
-                      image, label, loading_screen, node, pulse, save_notice, scene_file, text, write)
+                      image, label, loading_screen, node, pulse, save_notice, scene_file, text, with_studio, write)
 
 CANVAS = "Canvas"
 PLATES = f"{CANVAS}/TopBar"
@@ -83,7 +83,7 @@ def scene():
     ])
     return scene_file("main", "make_main.py",
                       "The main menu. Turkish texts are laid out here; mainmenu writes the English ones. "
-                      "mainmenu.languages[0] is the START label.", [canvas, menu(), db_manager(), loading_screen()])
+                      "mainmenu.languages[0] is the START label.", with_studio([canvas, menu(), db_manager(), loading_screen()], "menu"))
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ sys.dont_write_bytecode = True  # keep tools/scenes free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from scenekit import (DIM, GOLD, GOLD_LIGHT, GREEN, INK, RED, WHITE,  # noqa: E402
-                      close_button, image, node, pill, pulse, save_notice, scene_file, spare, text, veil,
+                      close_button, image, node, pill, pulse, save_notice, scene_file, with_studio, spare, text, veil,
                       write)
 
 # The joker buttons' presses and the joker panels' close controls are bound to the joker
@@ -567,7 +567,7 @@ def scene():
         no_question_panel(),
         save_notice(),
     ])
-    return scene_file("Start", "make_start.py", "One run of the quiz.", [canvas, game_manager(), ui_manager()],
+    return scene_file("Start", "make_start.py", "One run of the quiz.", with_studio([canvas, game_manager(), ui_manager()], "game"),
                       "Child positions carry meaning for the game screen's code.")
 
 

@@ -150,6 +150,17 @@ def save_notice(canvas="Canvas"):
 
 
 # ---------------------------------------------------------------------------------------------
+# The studio set and the comeback reminder: the same in every scene the player spends time in
+
+
+def with_studio(nodes, kind):
+    """NODES, the scene's roots, with what every scene the player spends time in carries: the
+    root node Reminder, whose SendNati schedules the comeback reminder when the player leaves.
+    KIND is "menu" or "game"."""
+    return nodes + [node("Reminder", components=[{"type": "SendNati"}])]
+
+
+# ---------------------------------------------------------------------------------------------
 # Output: small lists and objects on one line, the tree indented
 
 
