@@ -1,5 +1,5 @@
 // The windowed game: an SDL window and renderer, events turned into pointer, key and text input,
-// minimising or losing focus pausing the application.
+// minimising or losing focus pausing the application, closing it pausing it a last time.
 #include <SDL.h>
 
 #include <algorithm>
@@ -100,6 +100,9 @@ int App::runWindow() {
         engine_->frame(dt);
         SDL_RenderPresent(sdl);
     }
+    // Closing the window is leaving the game, as minimising it is: the scene hears of it (the
+    // comeback reminder is scheduled then) before the game goes.
+    engine_->setPaused(true);
     int rc = 0;
     if (!options_.screenshot.empty()) {
         // What the back buffer holds after a present is undefined, so draw the frame once more
