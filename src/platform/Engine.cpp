@@ -79,6 +79,7 @@ void Engine::frame(double realDt) {
         s.update();
         s.advanceAnimators(Time::deltaTime());
         s.stepTasks();
+        if (s.destroyPending()) input_.forget();  // the pointer may have been over what went
     }
     applySceneChange();
     if (renderer_ && drawEachFrame && scene_) renderer_->draw(*scene_);

@@ -6,7 +6,8 @@
 //   3. the fixed steps due (50 per second of game time), FixedUpdate of every component;
 //   4. Start of components that have not started, then Update of every component, in scene order;
 //   5. the animators advance and fire their events;
-//   6. the tasks whose waits are over resume, in the order they were started;
+//   6. the tasks whose waits are over resume, in the order they were started, then nodes that
+//      were destroyed during the frame go;
 //   7. a scene change asked for during the frame takes effect (an asynchronous load moves on);
 //   8. the frame is drawn (when there is a renderer and drawing is on).
 // Input is delivered between frames, before step 1 of the next one.

@@ -46,6 +46,17 @@ Node& Node::addChild(std::unique_ptr<Node> child) {
     return *children_.back();
 }
 
+std::unique_ptr<Node> Node::detachChild(const Node& child) {
+    for (auto it = children_.begin(); it != children_.end(); ++it)
+        if (it->get() == &child) {
+            std::unique_ptr<Node> out = std::move(*it);
+            children_.erase(it);
+            out->parent_ = nullptr;
+            return out;
+        }
+    return nullptr;
+}
+
 size_t Node::indexInParent() const {
     if (!parent_) {
         const auto& roots = scene_.roots();
@@ -70,7 +81,7 @@ Slider& Node::addSlider() { if (!slider_) slider_ = std::make_unique<Slider>(*th
 TextInput& Node::addTextInput() { if (!textInput_) textInput_ = std::make_unique<TextInput>(*this); return *textInput_; }
 Dropdown& Node::addDropdown() { if (!dropdown_) dropdown_ = std::make_unique<Dropdown>(*this); return *dropdown_; }
 ScrollContent& Node::addScroll() { if (!scroll_) scroll_ = std::make_unique<ScrollContent>(*this); return *scroll_; }
-Camera& Node::addCamera() { if (!camera_) camera_ = std::make_unique<Camera>(); return *camera_; }
+Camera& Node::addCamera() { if (!camera_) camera_ = std::make_unique<Camera>(*this); return *camera_; }
 Animator& Node::addAnimator() { if (!animator_) animator_ = std::make_unique<Animator>(*this); return *animator_; }
 AudioSource& Node::addAudioSource() {
     audio_.push_back(std::make_unique<AudioSource>(*this, static_cast<int>(audio_.size())));

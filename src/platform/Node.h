@@ -44,6 +44,8 @@ public:
     Node* find(std::string_view name);
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
     Node& addChild(std::unique_ptr<Node> child);
+    // Takes CHILD out of this node's children (nullptr when it is not one of them).
+    std::unique_ptr<Node> detachChild(const Node& child);
     size_t indexInParent() const;
     // "Root/child/child" from the scene root.
     std::string path() const;

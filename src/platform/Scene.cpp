@@ -1,5 +1,6 @@
 #include "platform/Scene.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/Animator.h"
@@ -161,6 +162,38 @@ void Scene::advanceAnimators(float dt) {
 void Scene::applicationPause(bool paused) {
     for (size_t i = 0; i < components_.size(); ++i)
         guarded(*components_[i], "OnApplicationPause", [&] { components_[i]->OnApplicationPause(paused); });
+}
+
+void Scene::destroy(Node& node) {
+    if (std::find(doomed_.begin(), doomed_.end(), &node) != doomed_.end()) return;
+    doomed_.push_back(&node);
+    node.SetActive(false);
+}
+
+bool Scene::destroyPending() {
+    if (doomed_.empty()) return false;
+    std::vector<Node*> doomed = std::exchange(doomed_, {});
+    for (Node* n : doomed) {
+        // A node inside a subtree destroyed earlier in this list is gone already.
+        bool alive = false;
+        forEachNode([&](Node& x) { alive = alive || &x == n; });
+        if (!alive) continue;
+        auto inside = [n](const Node* x) {
+            for (; x; x = x->parent())
+                if (x == n) return true;
+            return false;
+        };
+        for (auto& c : components_)
+            if (inside(&c->node())) tasks_.stopAll(c.get());
+        std::erase_if(components_, [&](const std::unique_ptr<Component>& c) { return inside(&c->node()); });
+        std::erase_if(animators_, [&](Animator* a) { return inside(&a->owner()); });
+        if (Node* parent = n->parent()) {
+            parent->detachChild(*n);
+        } else {
+            std::erase_if(roots_, [n](const std::unique_ptr<Node>& r) { return r.get() == n; });
+        }
+    }
+    return true;
 }
 
 void Scene::key(std::string_view k) {

@@ -54,6 +54,12 @@ public:
     void advanceAnimators(float dt);
     void stepTasks() { tasks_.step(); }
     void applicationPause(bool paused);
+    // Destroys NODE with its subtree and their components at the end of the frame (after the
+    // tasks, before a scene change and drawing); until then it is inactive. Other components'
+    // references to it must not be used after that.
+    void destroy(Node& node);
+    // The engine's side: destroys what was asked for. Returns whether anything went.
+    bool destroyPending();
     void key(std::string_view key);
 
     // Every node of the scene, depth-first.
@@ -74,6 +80,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<Animator*> animators_;
+    std::vector<Node*> doomed_;
     friend class SceneLoader;
 };
 

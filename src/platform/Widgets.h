@@ -66,6 +66,9 @@ public:
     bool preserveAspect = false;
     bool raycastTarget = true;  // an image under the pointer blocks what lies beneath it
     float cornerRadius = 0;     // for plain rectangles
+    // Above 0: the picture is a world this many logical pixels wide and high, of which the node
+    // shows what the scene's camera sees (kept inside the picture), not the whole picture.
+    float worldWidth = 0, worldHeight = 0;
     Node& owner() const { return owner_; }
 
 private:
@@ -153,13 +156,24 @@ private:
     Node& owner_;
 };
 
+// A camera of a studio set: it looks at the flat studio picture (the world, the plane z = 0; x
+// right and y down in the picture's logical pixels, from its centre) from `position` (z < 0 is
+// in front of the picture), facing along `rotation` (degrees: x tilts it down, y turns it right),
+// and at a distance d along its facing sees a height of 2 d tan(fov / 2) of the picture. The
+// scene's enabled camera of the highest depth is the one that images with a world size
+// (`Image::world`) are drawn through (CameraView.h).
 class Camera {
 public:
+    explicit Camera(Node& owner) : owner_(owner) {}
     float position[3] = {0, 0, -10};
     float rotation[3] = {0, 0, 0};
     float fieldOfView = 60;
     bool enabled = true;
     int depth = 0;
+    Node& owner() const { return owner_; }
+
+private:
+    Node& owner_;
 };
 
 }  // namespace zv
