@@ -39,6 +39,7 @@ template <> struct FieldCodec<Slider*> : WidgetCodec<Slider, &Node::slider> {};
 template <> struct FieldCodec<TextInput*> : WidgetCodec<TextInput, &Node::textInput> {};
 template <> struct FieldCodec<Dropdown*> : WidgetCodec<Dropdown, &Node::dropdown> {};
 template <> struct FieldCodec<Animator*> : WidgetCodec<Animator, &Node::animator> {};
+template <> struct FieldCodec<Camera*> : WidgetCodec<Camera, &Node::camera> {};
 
 // An audio source is "PATH" (its first source) or "PATH:K" (its K-th).
 template <>

@@ -82,6 +82,7 @@ template <> const char* WidgetCodec<Slider, &Node::slider>::kindName() { return 
 template <> const char* WidgetCodec<TextInput, &Node::textInput>::kindName() { return "text input"; }
 template <> const char* WidgetCodec<Dropdown, &Node::dropdown>::kindName() { return "drop-down"; }
 template <> const char* WidgetCodec<Animator, &Node::animator>::kindName() { return "animator"; }
+template <> const char* WidgetCodec<Camera, &Node::camera>::kindName() { return "camera"; }
 
 void FieldCodec<AudioSource*>::read(const nlohmann::json& j, AudioSource*& v, const LoadContext& ctx) {
     if (j.is_null()) { v = nullptr; return; }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/CameraView.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Paths.h"
@@ -158,6 +159,10 @@ void Renderer::drawImage(Node& n, const SDL_FRect& dst, float alpha, float nodeS
     float fill = std::clamp(im.fillAmount, 0.0f, 1.0f);
     SDL_FRect d = dst;
     SDL_Rect src{0, 0, 0, 0};
+    if (im.sprite && im.worldWidth > 0 && im.worldHeight > 0) {
+        drawWorld(n, dst, c, a);
+        return;
+    }
     if (im.sprite) {
         SDL_FRect box = dst;
         if (im.preserveAspect) {
@@ -207,6 +212,48 @@ void Renderer::drawImage(Node& n, const SDL_FRect& dst, float alpha, float nodeS
     SDL_SetRenderDrawBlendMode(out_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(out_, c.r, c.g, c.b, a);
     SDL_RenderFillRectF(out_, &d);
+}
+
+// A world picture is rasterised once, at twice the density at which the whole picture's height
+// would fill the node (so a close-up of half the picture is still sharp), and each frame only the
+// part the live camera sees is copied: a cut or a glide rasterises nothing.
+void Renderer::drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a) {
+    const Image& im = *n.image();
+    constexpr float kMaxTexture = 4096;
+    float texH = std::min(kMaxTexture, std::round(2 * dst.h));
+    float texW = std::round(texH * im.worldWidth / im.worldHeight);
+    if (texW > kMaxTexture) {
+        texH = std::round(texH * kMaxTexture / texW);
+        texW = kMaxTexture;
+    }
+    SDL_Texture* tex = sprite(im.sprite->file.string(), static_cast<int>(texW), static_cast<int>(texH));
+    if (!tex) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const float aspect = dst.w / dst.h;
+    const Camera* cam = liveCamera(n.scene());
+    const Rect view = cam ? visibleRect(viewOf(*cam), aspect, im.worldWidth, im.worldHeight)
+                          : wholeRect(aspect, im.worldWidth, im.worldHeight);
+    // The view in texels; the copy takes whole texels, so the destination grows by the parts of
+    // texels outside the view and the node's rectangle clips them: the picture moves smoothly.
+    const float sx = tw / im.worldWidth, sy = th / im.worldHeight;
+    const float x0 = view.x * sx, y0 = view.y * sy, x1 = (view.x + view.w) * sx, y1 = (view.y + view.h) * sy;
+    const int ix0 = std::max(0, static_cast<int>(std::floor(x0))), iy0 = std::max(0, static_cast<int>(std::floor(y0)));
+    const int ix1 = std::min(tw, static_cast<int>(std::ceil(x1))), iy1 = std::min(th, static_cast<int>(std::ceil(y1)));
+    if (ix1 <= ix0 || iy1 <= iy0 || x1 <= x0 || y1 <= y0) return;
+    const float kx = dst.w / (x1 - x0), ky = dst.h / (y1 - y0);  // output pixels per texel
+    const SDL_Rect src{ix0, iy0, ix1 - ix0, iy1 - iy0};
+    const SDL_FRect d{dst.x - (x0 - ix0) * kx, dst.y - (y0 - iy0) * ky, src.w * kx, src.h * ky};
+    SDL_Rect clip{static_cast<int>(std::floor(dst.x)), static_cast<int>(std::floor(dst.y)),
+                  static_cast<int>(std::ceil(dst.x + dst.w) - std::floor(dst.x)),
+                  static_cast<int>(std::ceil(dst.y + dst.h) - std::floor(dst.y))};
+    if (!clips_.empty()) SDL_IntersectRect(&clip, &clips_.back(), &clip);
+    SDL_RenderSetClipRect(out_, &clip);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, a);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(out_, tex, &src, &d);
+    SDL_RenderSetClipRect(out_, clips_.empty() ? nullptr : &clips_.back());
 }
 
 void Renderer::fillRounded(const SDL_FRect& r, float radius, SDL_Color colour) {

@@ -54,6 +54,7 @@ public:
 private:
     void drawNode(Node& n, const Rect& parentLocal, const Xform& parentX, float alpha);
     void drawImage(Node& n, const SDL_FRect& dst, float alpha, float nodeScale);
+    void drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a);
     void drawText(Node& n, const SDL_FRect& dst, float alpha, float nodeScale);
     void drawSlider(Node& n, const SDL_FRect& dst, float alpha);
     void fillRounded(const SDL_FRect& r, float radius, SDL_Color colour);

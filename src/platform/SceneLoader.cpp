@@ -260,7 +260,8 @@ void Builder::widgets(Node& n, const json& j, const std::string& path) {
         t.raycastTarget = get<bool>(*it, "raycast", false, path);
     }
     if (auto it = j.find("image"); it != j.end()) {
-        checkKeys(*it, {"sprite", "color", "fill", "fillMethod", "fillFromEnd", "preserveAspect", "raycast", "radius"},
+        checkKeys(*it, {"sprite", "color", "fill", "fillMethod", "fillFromEnd", "preserveAspect", "raycast", "radius",
+                         "world"},
                   "image", path);
         Image& im = n.addImage();
         if (auto s = it->find("sprite"); s != it->end() && !s->is_null()) {
@@ -275,6 +276,13 @@ void Builder::widgets(Node& n, const json& j, const std::string& path) {
         else if (m != "none") fail(path, "fillMethod is none, horizontal or vertical");
         im.fillFromEnd = get<bool>(*it, "fillFromEnd", false, path);
         im.preserveAspect = get<bool>(*it, "preserveAspect", false, path);
+        if (auto w = it->find("world"); w != it->end()) {
+            auto size = get<std::vector<float>>(*it, "world", {}, path);
+            if (size.size() != 2 || !(size[0] > 0) || !(size[1] > 0) || size[0] > 1e5f || size[1] > 1e5f)
+                fail(path, "world takes a width and a height above 0");
+            im.worldWidth = size[0];
+            im.worldHeight = size[1];
+        }
         im.raycastTarget = get<bool>(*it, "raycast", true, path);
         im.cornerRadius = get<float>(*it, "radius", 0.0f, path);
     }

@@ -12,6 +12,7 @@
 #include "platform/Animator.h"
 #include "platform/App.h"
 #include "platform/Audio.h"
+#include "platform/CameraView.h"
 #include "platform/Codecs.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
@@ -115,6 +116,15 @@ json Driver::dump(const Node& n) {
         j["sprite"] = im->sprite ? json(im->sprite->name) : json();
         j["color"] = FieldCodec<Color>::write(im->color);
         j["fill"] = im->fillAmount;
+    }
+    if (const Camera* c = n.camera()) {
+        const CameraView v = viewOf(*c);
+        j["camera"] = {{"enabled", c->enabled},
+                       {"depth", c->depth},
+                       {"position", {c->position[0], c->position[1], c->position[2]}},
+                       {"rotation", {c->rotation[0], c->rotation[1], c->rotation[2]}},
+                       {"fov", c->fieldOfView},
+                       {"view", {v.cx, v.cy, v.height}}};
     }
     if (n.scale != 1.0f) j["scale"] = n.scale;
     if (n.alpha != 1.0f) j["alpha"] = n.alpha;
