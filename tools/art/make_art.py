@@ -17,6 +17,7 @@ import icons  # noqa: E402
 import jokers  # noqa: E402
 import logo  # noqa: E402
 import people  # noqa: E402
+import studio  # noqa: E402
 import ui  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -31,6 +32,7 @@ def write(rel, text):
 
 def main():
     write("art/studio_background.svg", ui.studio_background())
+    write("art/studio.svg", studio.studio())
     for side in ("left", "right"):
         for look in ("normal", "highlight", "picked", "correct"):
             write(f"art/lozenge_{side}_{look}.svg", ui.answer_lozenge(side, look))
