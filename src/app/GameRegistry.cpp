@@ -7,6 +7,7 @@
 #include "services/DBManager.h"
 #include "services/SaveNotice.h"
 #include "services/SendNati.h"
+#include "shell/CamerasBehaviour.h"
 
 namespace zv {
 
@@ -19,6 +20,7 @@ void registerGameComponents() {
     registerComponent<SaveNotice>("SaveNotice");
     registerComponent<DBManager>("DBManager");
     registerComponent<SendNati>("SendNati");
+    registerComponent<CamerasBehaviour>("CamerasBehaviour");
     // The reminder's channel exists before any reminder is sent.
     registerReminderChannel();
 }

@@ -8,6 +8,7 @@
 #include "platform/Scene.h"
 #include "round/UIManager.h"
 #include "services/PlayerProfile.h"
+#include "shell/CamerasBehaviour.h"
 
 namespace zv {
 
@@ -132,7 +133,9 @@ void GameProcess::AnswerSelected(int n) {
 }
 
 Task GameProcess::RevealAnswer() {
+    suspenseCamerasOn();  // the studio's cameras cut about while the player waits
     co_await seconds(Random::range(1.0f, 3.0f));
+    suspenseCamerasOff();
     if (state != State::FINAL_ANSWER_GIVEN || !question.IsAnswerCorrect()) {
         state = State::WRONG_ANSWER;
         PlaySound();

@@ -6,6 +6,7 @@ Boxes are [x, y, width, height] in the parent's space, on the portrait 1080 x 19
 assets/scenes/README.md describes the scene format these builders write.
 """
 import json
+import math
 import os
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -153,11 +154,53 @@ def save_notice(canvas="Canvas"):
 # The studio set and the comeback reminder: the same in every scene the player spends time in
 
 
+STUDIO_PICTURE = "art/studio.svg"
+STUDIO_WORLD = [2160, 2880]  # the picture's size: the cameras' world (tools/art/studio.py)
+FOV = 60
+
+
+def camera_at(name, cx, cy, height, enabled=False):
+    """A camera node looking straight at the studio picture, centred on (CX, CY) (world units from
+    the picture's centre, y down) and seeing HEIGHT of it: at the distance where a 60 degree
+    field of view spans that height."""
+    distance = height / (2 * math.tan(math.radians(FOV / 2)))
+    return node(name, camera={"position": [cx, cy, -round(distance)], "fov": FOV, "enabled": enabled})
+
+
+# The views of each kind of scene: (centre x, centre y, height seen) in world units. The game's
+# standard view puts the player's seat and the host's desk in the band under the walk-away
+# button; the close-ups bring one of them up large, the main camera shows the whole set.
+STUDIO_VIEWS = {
+    "game": {"standard": (0, -290, 2300), "start": (0, -150, 2800), "main": (0, -240, 2600),
+             "player": (-280, 60, 1350), "host": (300, 100, 1350)},
+    "menu": {"standard": (0, -100, 2200), "start": (-260, -420, 2700)},
+}
+
+
 def with_studio(nodes, kind):
     """NODES, the scene's roots, with what every scene the player spends time in carries: the
-    root node Reminder, whose SendNati schedules the comeback reminder when the player leaves.
-    KIND is "menu" or "game"."""
-    return nodes + [node("Reminder", components=[{"type": "SendNati"}])]
+    studio picture as Canvas/Background, seen through the scene's cameras (the root node Studio
+    with CamerasBehaviour), and the root node Reminder, whose SendNati schedules the comeback
+    reminder when the player leaves. KIND is "menu" (the player camera glides slowly into place)
+    or "game" (the game cameras cut about during the suspense after a pick)."""
+    canvas = next(r for r in nodes if r["name"] == "Canvas")
+    background = canvas["children"][0]
+    assert background["name"] == "Background"
+    background["image"] = image(STUDIO_PICTURE, world=STUDIO_WORLD)
+    views = STUDIO_VIEWS[kind]
+    cams = [camera_at("PlayerCamera", *views["start"], enabled=True),
+            camera_at("StandardPos", *views["standard"])]
+    fields = {"playerCamera": "Studio/PlayerCamera", "standardPos": "Studio/StandardPos"}
+    if kind == "game":
+        cams += [camera_at("MainCamera", *views["main"]), camera_at("CloseUpPlayer", *views["player"]),
+                 camera_at("CloseUpHost", *views["host"])]
+        fields.update({"mainCamrera": "Studio/MainCamera", "closeUpPlayerCamera": "Studio/CloseUpPlayer",
+                       "closeUpHostCamera": "Studio/CloseUpHost",
+                       "minGameCameraEnabledTime": 0.6, "maxGameCameraEnabledTime": 1.4})
+    else:
+        fields["smooth"] = 0.35  # a slow glide, most of the way in some nine seconds
+    studio = node("Studio", components=[{"type": "CamerasBehaviour", "fields": fields}], children=cams)
+    return nodes + [studio, node("Reminder", components=[{"type": "SendNati"}])]
 
 
 # ---------------------------------------------------------------------------------------------

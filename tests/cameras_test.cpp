@@ -1,0 +1,254 @@
+// The studio's camera director and the views it gives of the studio picture: the four codes, the
+// random cuts of the game cameras (down to a cut every frame), the player camera's glide, a second
+// director removing itself, the view kept inside the picture, and the game scene's suspense.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "SceneFixture.h"
+#include "platform/CameraView.h"
+#include "platform/Node.h"
+#include "platform/Scene.h"
+#include "round/GameProcess.h"
+#include "round/UIManager.h"
+#include "shell/CamerasBehaviour.h"
+
+namespace zv::test {
+namespace {
+
+using nlohmann::json;
+
+// A studio of four cameras and a standard pose; ARGS are more fields of the director.
+std::string studioScene(const std::string& fields, bool second = false) {
+    std::string s = R"({"nodes": [
+      {"name": "Studio", "components": [{"type": "CamerasBehaviour", "fields": {
+          "playerCamera": "Studio/Player", "mainCamrera": "Studio/Main",
+          "closeUpPlayerCamera": "Studio/CloseUpPlayer", "closeUpHostCamera": "Studio/CloseUpHost",
+          "standardPos": "Studio/Standard")" + fields + R"(}}],
+       "children": [
+          {"name": "Player", "camera": {"position": [0, 0, -2000]}},
+          {"name": "Main", "camera": {"position": [0, 0, -2500], "enabled": false}},
+          {"name": "CloseUpPlayer", "camera": {"position": [-300, 200, -900], "enabled": false}},
+          {"name": "CloseUpHost", "camera": {"position": [300, 200, -900], "enabled": false}},
+          {"name": "Standard", "camera": {"position": [100, 50, -1000], "rotation": [0, 20, 0], "enabled": false}}]})";
+    if (second)
+        s += R"(,
+      {"name": "Second", "components": [{"type": "CamerasBehaviour"}],
+       "children": [{"name": "Cam", "camera": {"position": [0, 0, -500]}}]})";
+    return s + "]}";
+}
+
+class CamerasTest : public SceneTest {
+protected:
+    CamerasBehaviour& director() { return *app().scene().findComponent<CamerasBehaviour>(); }
+    // Which of the four cameras are on, as "1000" for the player camera alone.
+    std::string on() {
+        std::string out;
+        for (const char* c : {"Player", "Main", "CloseUpPlayer", "CloseUpHost"})
+            out += node(std::string("Studio/") + c)["camera"]["enabled"].get<bool>() ? '1' : '0';
+        return out;
+    }
+};
+
+TEST_F(CamerasTest, EachCodeSwitchesToItsCameraAndOtherCodesChangeNothing) {
+    launchScene(studioScene(""));
+    frames(1);
+    struct Case {
+        int code;
+        const char* after;
+    };
+    // In order: each case starts from what the one before left.
+    const Case cases[] = {{2, "0100"}, {3, "0010"}, {0, "0010"}, {4, "0001"}, {5, "0001"}, {-1, "0001"}, {1, "1000"}};
+    for (const Case& c : cases) {
+        cmd("call CamerasBehaviour.EnableCamera " + std::to_string(c.code));
+        EXPECT_EQ(on(), c.after) << "code " << c.code;
+    }
+}
+
+TEST_F(CamerasTest, GameCamerasStartOnTheCloseUpOfThePlayerAndCutAfterRandomTimes) {
+    launchScene(studioScene(R"(, "minGameCameraEnabledTime": 0.5, "maxGameCameraEnabledTime": 1.0)"));
+    frames(1);
+    cmd("call CamerasBehaviour.EnableGameCameras");
+    EXPECT_EQ(on(), "0010");
+    wait(0.45);
+    EXPECT_EQ(on(), "0010") << "no cut before the shortest time";
+    // A direct switch during the game cameras does not end them: the next cut overrides it.
+    cmd("call CamerasBehaviour.EnableCamera 1");
+    std::map<std::string, int> seen;
+    for (int i = 0; i < 600; ++i) {
+        frames(1);
+        seen[on()]++;
+    }
+    EXPECT_EQ(seen.count("1000"), 1u) << "the player camera only until the first cut";
+    EXPECT_LE(seen["1000"], 0.6 * 60 + 1);
+    for (const char* game : {"0100", "0010", "0001"}) EXPECT_GT(seen[game], 60) << game;
+
+    cmd("call CamerasBehaviour.DisableGameCameras");
+    EXPECT_EQ(on(), "1000");
+    wait(3);
+    EXPECT_EQ(on(), "1000") << "the cuts are over";
+}
+
+TEST_F(CamerasTest, WithBothTimesAtZeroTheViewCutsAgainEveryFrame) {
+    launchScene(studioScene(R"(, "minGameCameraEnabledTime": 0, "maxGameCameraEnabledTime": 0)"));
+    frames(1);
+    cmd("call CamerasBehaviour.EnableGameCameras");
+    EXPECT_EQ(on(), "0010");
+    // A cut every frame draws 2, 3 or 4 afresh: the camera changes from one frame to the next two
+    // times in three, and each of the three is on about a third of the frames.
+    const int kFrames = 900;
+    std::map<std::string, int> seen;
+    int changes = 0;
+    std::string last = on();
+    for (int i = 0; i < kFrames; ++i) {
+        frames(1);
+        std::string now = on();
+        seen[now]++;
+        changes += now != last;
+        last = now;
+    }
+    EXPECT_EQ(seen.size(), 3u);
+    for (const char* game : {"0100", "0010", "0001"}) EXPECT_NEAR(seen[game], kFrames / 3.0, 70) << game;
+    EXPECT_NEAR(changes, kFrames * 2.0 / 3.0, 70);
+}
+
+TEST_F(CamerasTest, ThePlayerCameraGlidesIntoTheStandardPoseAtEachFixedStep) {
+    launchScene(studioScene(""));
+    frames(1);  // the scene starts; fixed steps follow game time
+    const json start = node("Studio/Player")["camera"];
+    cmd("wait 1");  // 50 fixed steps of 0.02 s at a rate of 3 per second
+    const json p = node("Studio/Player")["camera"];
+    const double left = std::pow(1 - 0.02 * 3, 50);
+    const float target[3] = {100, 50, -1000};
+    for (int i = 0; i < 3; ++i) {
+        const double from = start["position"][i];
+        EXPECT_NEAR(p["position"][i].get<double>(), target[i] + (from - target[i]) * left, 0.15 * std::abs(from - target[i]) * left + 1)
+            << i;
+    }
+    EXPECT_GT(p["rotation"][1].get<double>(), 15.0) << "the facing turns towards the standard pose";
+    EXPECT_LT(p["rotation"][1].get<double>(), 20.0) << "without overshooting it";
+
+    // A camera that is off does not move.
+    cmd("call CamerasBehaviour.EnableCamera 2");
+    const json before = node("Studio/Player")["camera"]["position"];
+    wait(1);
+    EXPECT_EQ(node("Studio/Player")["camera"]["position"], before);
+}
+
+TEST_F(CamerasTest, ASecondDirectorRemovesItsOwnNodeAndLeavesTheFirstInCharge) {
+    launchScene(studioScene("", true));
+    frames(1);
+    refused("dump Second");
+    EXPECT_EQ(CamerasBehaviour::cb, &director());
+    EXPECT_TRUE(fields("CamerasBehaviour")["live"].get<bool>());
+    int directors = 0;
+    for (auto& c : app().scene().components()) directors += dynamic_cast<CamerasBehaviour*>(c.get()) != nullptr;
+    EXPECT_EQ(directors, 1);
+    cmd("call CamerasBehaviour.EnableCamera 3");
+    EXPECT_EQ(on(), "0010");
+
+    // The next scene's director takes over once this scene is gone.
+    app().engine().requestScene("test");
+    frames(2);
+    EXPECT_EQ(CamerasBehaviour::cb, &director());
+    refused("dump Second");
+}
+
+TEST(CameraView, TheVisiblePartStaysInsideThePictureAtEveryZoom) {
+    const float W = 2160, H = 2880, aspect = 1080.0f / 1920.0f;
+    struct Case {
+        CameraView view;
+        Rect expect;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920}, {540, 480, 1080, 1920}},           // centred, at the screen's own scale
+        {{0, 0, 99999}, {270, 0, 1620, 2880}},            // wider than the picture: the whole height
+        {{-5000, 0, 1920}, {0, 480, 1080, 1920}},         // far to the left: against the left edge
+        {{5000, 5000, 1920}, {1080, 960, 1080, 1920}},    // far down right: in the corner
+        {{0, 0, 0}, {1039.5f, 1368, 81, 144}},            // a sliver of the whole height, not nothing
+        {{NAN, 0, 1920}, {270, 0, 1620, 2880}},           // no sensible view: the whole picture
+    };
+    for (const Case& c : cases) {
+        Rect r = visibleRect(c.view, aspect, W, H);
+        EXPECT_NEAR(r.x, c.expect.x, 0.5) << c.view.cx << "," << c.view.cy << " h " << c.view.height;
+        EXPECT_NEAR(r.y, c.expect.y, 0.5);
+        EXPECT_NEAR(r.w, c.expect.w, 0.5);
+        EXPECT_NEAR(r.h, c.expect.h, 0.5);
+        EXPECT_GE(r.x, 0);
+        EXPECT_GE(r.y, 0);
+        EXPECT_LE(r.x + r.w, W + 0.01);
+        EXPECT_LE(r.y + r.h, H + 0.01);
+    }
+}
+
+TEST(CameraView, AFacingMeetsThePictureWhereItPoints) {
+    Scene scene("t");
+    Node holder(scene, "cam");
+    Camera c(holder);
+    c.position[0] = 100;
+    c.position[1] = 0;
+    c.position[2] = -1000;
+    c.fieldOfView = 60;
+    setForward(c, {std::tan(0.3f), 0, 1});  // turned right by 0.3 radians
+    CameraView v = viewOf(c);
+    EXPECT_NEAR(v.cx, 100 + 1000 * std::tan(0.3f), 0.5);
+    EXPECT_NEAR(v.cy, 0, 0.01);
+    EXPECT_NEAR(v.height, 2 * (1000 / std::cos(0.3f)) * std::tan(30 * 3.14159265f / 180), 0.5);
+    c.position[2] = 50;  // behind the picture: its centre, at its own distance
+    EXPECT_NEAR(viewOf(c).cx, 0, 0.01);
+}
+
+// ---- the game scene: its studio and its suspense ----
+
+class StudioTest : public SceneTest {
+protected:
+    GameProcess& game() { return *app().scene().findComponent<GameProcess>(); }
+    UIManager& ui() { return *app().scene().findComponent<UIManager>(); }
+    bool cameraOn(const char* name) { return node(std::string("Studio/") + name)["camera"]["enabled"].get<bool>(); }
+};
+
+TEST_F(StudioTest, TheSuspenseAfterAPickRunsOnTheGameCamerasAndTheVerdictBringsThePlayerCameraBack) {
+    launch("Start", "en");
+    for (int i = 0; i < 15 * 60 && !(ui().allAnswersAreDisplayed && game().state == State::WAITING_ANSWER); ++i)
+        app().step();
+    ASSERT_EQ(game().state, State::WAITING_ANSWER);
+    EXPECT_TRUE(cameraOn("PlayerCamera"));
+    ASSERT_TRUE(press("@UIManager.lozengePanel/A/Control"));
+    EXPECT_TRUE(cameraOn("CloseUpPlayer")) << "the suspense opens on the player";
+    EXPECT_FALSE(cameraOn("PlayerCamera"));
+    for (int i = 0; i < 4 * 60 && game().state == State::FINAL_ANSWER_GIVEN; ++i) app().step();
+    ASSERT_NE(game().state, State::FINAL_ANSWER_GIVEN);
+    EXPECT_TRUE(cameraOn("PlayerCamera"));
+    for (const char* c : {"MainCamera", "CloseUpPlayer", "CloseUpHost"}) EXPECT_FALSE(cameraOn(c)) << c;
+}
+
+TEST_F(StudioTest, ACutChangesTheBackdropWithoutRasterisingAnythingAndNeverTheTexts) {
+    launch("Start", "en");
+    wait(4);  // the question is up and the player camera has glided in
+    Renderer& r = app().offscreen();
+    cmd("draw");
+    const auto rasters = r.stats().spriteRasters;
+    const auto texts = r.stats().textRasters;
+    // The band under the walk-away button shows the studio; the question's text sits on its panel.
+    auto pixels = [&](SDL_Rect area) {
+        std::vector<Uint32> px(static_cast<size_t>(area.w * area.h));
+        EXPECT_TRUE(r.readPixels(area, px.data()));
+        return px;
+    };
+    const SDL_Rect band{0, 880, 540, 60};
+    std::vector<std::vector<Uint32>> seen;
+    for (int code : {2, 3, 4, 1}) {
+        cmd("call CamerasBehaviour.EnableCamera " + std::to_string(code));
+        cmd("draw");
+        seen.push_back(pixels(band));
+    }
+    EXPECT_EQ(r.stats().spriteRasters, rasters) << "a cut only copies another part of the rasterised studio";
+    EXPECT_EQ(r.stats().textRasters, texts);
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_NE(seen[i], seen[i - 1]) << "view " << i;
+}
+
+}  // namespace
+}  // namespace zv::test
