@@ -16,6 +16,7 @@
 #include "round/GameProcess.h"
 #include "round/UIManager.h"
 #include "services/PlayerProfile.h"
+#include "shell/CamerasBehaviour.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -82,6 +83,38 @@ void BM_RoundDraw540(benchmark::State& state) {
     state.counters["text_rasters_after_first"] = static_cast<double>(r.stats().textRasters - texts);
 }
 BENCHMARK(BM_RoundDraw540)->Unit(benchmark::kMillisecond);
+
+// A whole frame of the question screen (the step and drawing it at 540 x 960) while the studio's
+// cameras move: with CUT, the game cameras cut at every frame (both times at 0); otherwise the
+// player camera glides back into place from a far, wide pose that is set again every second.
+// The counters show that neither rasterises a picture after the first frame (the texts drawn
+// again are the timer's seconds as they count down).
+void BM_RoundFrame540Cameras(benchmark::State& state) {
+    const bool cut = state.range(0) != 0;
+    Game g(1.0 / 60);
+    g.untilAnswers();
+    auto& director = *g.app->scene().findComponent<zv::CamerasBehaviour>();
+    if (cut) {
+        director.minGameCameraEnabledTime = director.maxGameCameraEnabledTime = 0;
+        director.EnableGameCameras();
+    }
+    zv::Renderer& r = g.app->offscreen();
+    r.draw(g.app->scene());
+    const auto sprites = r.stats().spriteRasters, texts = r.stats().textRasters;
+    int frame = 0;
+    for (auto _ : state) {
+        if (!cut && frame++ % 60 == 0) {
+            director.playerCamera->position[0] = -500;
+            director.playerCamera->position[2] = -2600;
+        }
+        g.app->step();
+        if (g.ui().timer_game < 2) g.ui().timer_start();  // keep the question waiting
+        r.draw(g.app->scene());
+    }
+    state.counters["sprite_rasters_after_first"] = static_cast<double>(r.stats().spriteRasters - sprites);
+    state.counters["text_rasters_after_first"] = static_cast<double>(r.stats().textRasters - texts);
+}
+BENCHMARK(BM_RoundFrame540Cameras)->Arg(0)->Arg(1)->ArgName("cut")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
