@@ -146,7 +146,9 @@ TEST(DesktopReminder, SchedulesATransientUserTimerThatRunsNotifySend) {
     DesktopNotifications desktop((dir / "icons").string(), (dir / "reminder.id").string(), c.runner());
     NotificationChannel channel{"default_channel", "Hatırlatmalar", "Reminders", "tr", "en"};
     LocalNotification n;
-    n.title = "--help; rm -rf ~ $(reboot)";  // stays one argument, after the end of the options
+    // Stays one argument, after the end of the options, and its dollars reach notify-send as
+    // written (the service manager would read "$HOME" as its variable; "$$" is its "$").
+    n.title = "--help; rm -rf ~ $(reboot) $HOME ${PATH}";
     n.text = "Thousands of different questions are waiting for you.";
     n.fireTime = desktop.now() + std::chrono::hours(24);
     n.largeIcon = "first";
@@ -170,7 +172,7 @@ TEST(DesktopReminder, SchedulesATransientUserTimerThatRunsNotifySend) {
                                           "--category=" + channelName(channel),
                                           "--print-id",
                                           "--",
-                                          n.title,
+                                          "--help; rm -rf ~ $$(reboot) $$HOME $${PATH}",
                                           n.text};
     EXPECT_EQ(std::vector<std::string>(s.begin() + 8, s.end()), notify);
 }

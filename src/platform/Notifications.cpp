@@ -94,6 +94,14 @@ int spawnAndWait(const std::vector<std::string>& argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The user's service manager replaces "$NAME" and "${NAME}" in a service's arguments with its
+// environment when it starts the command, and "$$" with "$": doubling every "$" makes it pass
+// each text through as it was written.
+std::string literalForManager(std::string s) {
+    for (size_t at = 0; (at = s.find('$', at)) != std::string::npos; at += 2) s.insert(at, 1, '$');
+    return s;
+}
+
 bool onPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     if (!path) return false;
@@ -191,12 +199,12 @@ std::vector<std::string> DesktopNotifications::scheduleCommand(const LocalNotifi
             "--property=StandardOutput=truncate:" + idFile_,
             "notify-send",
             "--app-name=Zentrovan",
-            "--icon=" + icon.string(),
-            "--category=" + channelName(channel),
+            literalForManager("--icon=" + icon.string()),
+            literalForManager("--category=" + channelName(channel)),
             "--print-id",
             "--",  // the title and the text are never read as options, whatever they start with
-            n.title,
-            n.text};
+            literalForManager(n.title),
+            literalForManager(n.text)};
 }
 
 void DesktopNotifications::cancelAllScheduled() { run_(cancelCommand()); }
