@@ -733,7 +733,10 @@ TEST_F(ProcessTest, WindowUnderXvfbDrawsTheSceneAndExitsByItself) {
     Xvfb x(*binary);
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start: " << x.serverOutput();
     fs::path png = data_ / "window.png";
-    auto env = environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}});
+    // Without the user's runtime folder the game finds no session manager, so closing the window
+    // schedules no real reminder on the machine that runs the tests.
+    auto env = environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+                           {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}});
     Child game(ZV_BINARY, {"--data-dir", data_.string(), "--assets", assets_.string(), "--lang", "en",
                            "--exit-after", "1.5", "--screenshot", png.string()},
                env);
