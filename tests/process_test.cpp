@@ -768,6 +768,75 @@ TEST_F(ProcessTest, WindowUnderXvfbDrawsTheSceneAndExitsByItself) {
     SDL_FreeSurface(s);
 }
 
+// Closing the window is leaving the game: the desktop backend schedules the reminder through the
+// user's service manager, with the commands in order and every text one argument of its own;
+// starting the game again stops it. Stand-ins on PATH for systemctl, systemd-run, notify-send
+// and busctl record what they were given, one argument a line.
+TEST_F(ProcessTest, ClosingTheWindowSchedulesTheReminderAndStartingAgainStopsIt) {
+    auto binary = findXvfb();
+    if (!binary) GTEST_SKIP() << "no Xvfb on PATH (Debian package xvfb); the window is not tested";
+    Xvfb x(*binary);
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start: " << x.serverOutput();
+    TempDir fake("zv-proc-systemd");
+    const fs::path log = fake / "commands.log";
+    for (const char* tool : {"systemctl", "systemd-run", "notify-send", "busctl"}) {
+        const fs::path file = fake / "bin" / tool;
+        writeFile(file, "#!/bin/sh\nprintf '%s\\n' \"$(basename \"$0\")\" \"$@\" '@@end' >> '" + log.string() + "'\n");
+        fs::permissions(file, fs::perms::owner_all);
+    }
+    writeFile(fake / "runtime" / "systemd" / "private", "");  // the user's manager "runs"
+    const char* path = std::getenv("PATH");
+    auto env = environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                           {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"},
+                            {"XDG_RUNTIME_DIR", (fake / "runtime").string()},
+                            {"PATH", (fake / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}});
+    auto play = [&] {
+        Child game(ZV_BINARY, {"--data-dir", data_.string(), "--assets", ZV_ASSETS_DIR, "--lang", "en", "--scene",
+                               "main", "--exit-after", "1"},
+                   env);
+        auto r = game.finish();
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    };
+    auto commands = [&] {
+        std::vector<std::vector<std::string>> out(1);
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) {
+            if (line == "@@end") out.emplace_back();
+            else out.back().push_back(line);
+        }
+        out.pop_back();
+        return out;
+    };
+    play();
+    auto ran = commands();
+    // At launch the game comes back (stop), at closing it leaves (stop, then the timer); a
+    // window that gains and loses focus in between may add pairs of the same.
+    ASSERT_GE(ran.size(), 3u);
+    EXPECT_EQ(ran.front(), (std::vector<std::string>{"systemctl", "--user", "stop", "zentrovan-reminder.timer",
+                                                     "zentrovan-reminder.service"}));
+    const auto& last = ran.back();
+    ASSERT_EQ(last.size(), 16u);
+    EXPECT_EQ(last[0], "systemd-run");
+    EXPECT_EQ(last[5].substr(0, 12), "--on-active=");
+    EXPECT_EQ(last[8], "notify-send");
+    EXPECT_EQ(last[10], "--icon=" + (fs::path(ZV_ASSETS_DIR) / "art" / "icons" / "first.png").string());
+    EXPECT_EQ(last[14], "Are you ready to be a Zentrovan?");
+    EXPECT_EQ(last[15], "Thousands of different questions are waiting for you.");
+    EXPECT_EQ(ran[ran.size() - 2][0], "systemctl") << "the old one stops before the new one is made";
+
+    // The timer showed it (notify-send printed its id): the next start stops the timer and
+    // closes what it showed.
+    fs::remove(log);
+    writeFile(data_ / "reminder.id", "7\n");
+    play();
+    ran = commands();
+    ASSERT_GE(ran.size(), 2u);
+    EXPECT_EQ(ran[0][0], "systemctl");
+    EXPECT_EQ(ran[1], (std::vector<std::string>{"busctl", "--user", "call", "org.freedesktop.Notifications",
+                                                "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
+                                                "CloseNotification", "u", "7"}));
+}
+
 // --seed replays a run question for question: the same seed on two fresh data folders draws
 // the same questions; another seed draws others. Each question is answered right from the
 // round's own record so the run climbs on.
