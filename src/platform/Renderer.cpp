@@ -214,13 +214,15 @@ void Renderer::drawImage(Node& n, const SDL_FRect& dst, float alpha, float nodeS
     SDL_RenderFillRectF(out_, &d);
 }
 
-// A world picture is rasterised once, at twice the density at which the whole picture's height
-// would fill the node (so a close-up of half the picture is still sharp), and each frame only the
-// part the live camera sees is copied: a cut or a glide rasterises nothing.
+// A world picture is rasterised once, at one and a half times the density at which the whole
+// picture's height would fill the node (a close-up of half the picture is stretched a little, as
+// a soft backdrop may be, and the first frame does not wait for a bitmap four times the screen),
+// and each frame only the part the live camera sees is copied: a cut or a glide rasterises
+// nothing.
 void Renderer::drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a) {
     const Image& im = *n.image();
     constexpr float kMaxTexture = 4096;
-    float texH = std::min(kMaxTexture, std::round(2 * dst.h));
+    float texH = std::min(kMaxTexture, std::round(1.5f * dst.h));
     float texW = std::round(texH * im.worldWidth / im.worldHeight);
     if (texW > kMaxTexture) {
         texH = std::round(texH * kMaxTexture / texW);
