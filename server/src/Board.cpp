@@ -1,5 +1,6 @@
 #include "Board.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <cctype>
@@ -283,9 +284,16 @@ std::string sha256Hex(const std::string& data) {
     return out;
 }
 
-Board::Board(Storage& storage, BoardLimits limits, std::function<void(const std::string&)> log)
+std::size_t bodyLimit(std::string_view target) {
+    return target == "/reports.json" ? kMaxReportBody : kMaxBody;
+}
+
+Board::Board(Storage& storage, BoardLimits limits, std::function<void(const std::string&)> log,
+             const std::string& adminToken)
     : storage_(storage), limits_(limits), log_(std::move(log)),
-      perAddress_(limits.requestsPerMinute), perOwner_(limits.writesPerMinute) {}
+      perAddress_(limits.requestsPerMinute), perOwner_(limits.writesPerMinute),
+      perReporter_(limits.reports.perHour, 3'600'000), adminRefusals_(10),
+      adminTokenHash_(adminToken.empty() ? std::string() : sha256Hex(adminToken)) {}
 
 Response Board::handle(const Request& request) {
     std::int64_t now = nowMs();
@@ -338,6 +346,14 @@ Response Board::route(const Request& req, std::int64_t now) {
     }
     if (int wait = perAddress_.take(req.address, now))
         return {429, errorJson("too many requests from this address: try again later"), wait};
+
+    if (path == "/reports.json") {
+        if (req.method != "POST")
+            return {405, errorJson("reports are only sent, with POST; they are never read here"), 0, "POST"};
+        if (!query.empty()) return error(400, "a report is sent without query parameters");
+        return postReport(req, now);
+    }
+    if (path.rfind("/admin/", 0) == 0) return admin(req, path, now);
 
     Response refusal;
     std::optional<std::vector<std::string>> keys = pathKeys(path, refusal);
@@ -424,6 +440,91 @@ Response Board::writeRecord(const std::string& nick, const std::string& owner, c
     }
     log_("refused write of " + jsonString(nick) + ": " + w.reason);
     return error(403, w.reason);
+}
+
+}  // namespace zvb
+
+namespace zvb {
+
+Response Board::postReport(const Request& req, std::int64_t now) {
+    std::string why;
+    std::string owner = ownerOf(req.authorization, why);
+    if (owner.empty()) return error(401, "reports need Authorization: Bearer followed by the installation's secret");
+    if (req.body.size() > kMaxReportBody) return error(413, "the report is over 128 KB");
+    ReportCheck check = checkReport(req.body, limits_.reports);
+    if (check.status != 200) return error(check.status, check.error);
+    if (int wait = perReporter_.take(owner, now))
+        return {429, errorJson("too many reports with this credential: try again later"), wait};
+    StoredReport report{newReportKey(now), now, owner, std::move(check.body), 0};
+    storage_.addReport(report);
+    return {200, "{\"name\":" + jsonString(report.key) + "}"};
+}
+
+// Both sides hashed first, so the comparison takes as long whatever the token given, its
+// length included.
+bool Board::adminTokenMatches(const std::string& authorization) const {
+    const std::string scheme = "Bearer ";
+    if (authorization.compare(0, scheme.size(), scheme) != 0) return false;
+    std::string given = sha256Hex(authorization.substr(scheme.size()));
+    return given.size() == adminTokenHash_.size() &&
+           CRYPTO_memcmp(given.data(), adminTokenHash_.data(), given.size()) == 0;
+}
+
+namespace {
+
+// What every answer of the review page carries: nothing from elsewhere is loaded or run, the
+// page is framed by no one, and nothing of it is kept in a cache.
+Response pageFile(const char* body, const char* type) {
+    Response r{200, body};
+    r.contentType = type;
+    r.headers = {{"Content-Security-Policy",
+                  "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; img-src 'self'; "
+                  "base-uri 'none'; form-action 'none'; frame-ancestors 'none'"},
+                 {"X-Content-Type-Options", "nosniff"},
+                 {"X-Frame-Options", "DENY"},
+                 {"Referrer-Policy", "no-referrer"},
+                 {"Cache-Control", "no-store"}};
+    return r;
+}
+
+}  // namespace
+
+Response Board::admin(const Request& req, const std::string& path, std::int64_t now) {
+    if (adminTokenHash_.empty()) return error(404, "the review page is off: start the server with --admin-token");
+    const std::string& m = req.method;
+    if (path == "/admin/reports" || path == "/admin/reports.js" || path == "/admin/reports.css") {
+        if (m != "GET") return {405, errorJson("the review page is read with GET"), 0, "GET"};
+        if (path == "/admin/reports") return pageFile(kAdminPageHtml, "text/html; charset=utf-8");
+        if (path == "/admin/reports.js") return pageFile(kAdminPageScript, "text/javascript; charset=utf-8");
+        return pageFile(kAdminPageStyle, "text/css; charset=utf-8");
+    }
+    const std::string settlePrefix = "/admin/reports/", settleSuffix = "/settle";
+    bool settle = path.size() > settlePrefix.size() + settleSuffix.size() && path.rfind(settlePrefix, 0) == 0 &&
+                  path.compare(path.size() - settleSuffix.size(), settleSuffix.size(), settleSuffix) == 0;
+    if (path != "/admin/reports.json" && !settle) return error(404, "unknown path under /admin/");
+    if (settle && m != "POST") return {405, errorJson("a report is settled with POST"), 0, "POST"};
+    if (!settle && m != "GET") return {405, errorJson("the reports are read with GET"), 0, "GET"};
+
+    if (req.authorization.empty()) {
+        Response r = error(401, "the review needs Authorization: Bearer followed by the admin token");
+        r.headers = {{"WWW-Authenticate", "Bearer"}};
+        return r;
+    }
+    if (!adminTokenMatches(req.authorization)) {
+        if (int wait = adminRefusals_.take(req.address, now))
+            return {429, errorJson("too many refused tokens from this address: try again later"), wait};
+        return error(403, "the admin token is not this server's");
+    }
+    Response r;
+    if (settle) {
+        std::string key = path.substr(settlePrefix.size(), path.size() - settlePrefix.size() - settleSuffix.size());
+        if (!storage_.settleReport(key, now)) return error(404, "no report has the key " + jsonString(printableAscii(key)));
+        r = {200, "{\"key\":" + jsonString(key) + ",\"settled\":true}"};
+    } else {
+        r = {200, reviewJson(storage_.reports(kMaxListedReports))};
+    }
+    r.headers = {{"Cache-Control", "no-store"}};
+    return r;
 }
 
 }  // namespace zvb

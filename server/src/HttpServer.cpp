@@ -55,6 +55,8 @@ std::string printable(std::string_view s) {
     return out;
 }
 
+std::string overLimit(std::size_t limit) { return "the body is over " + std::to_string(limit / 1024) + " KB"; }
+
 class Server;
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -210,7 +212,7 @@ void Session::drain() {
 void Session::read() {
     if (server_.draining()) return shut();
     parser_.emplace();
-    parser_->body_limit(kMaxBody);
+    parser_->body_limit(kMaxReportBody);  // narrowed to the target's limit once the header is read
     parser_->header_limit(8 * 1024);
     reading_ = true;
     stream_.expires_after(std::chrono::seconds(server_.options().idleSeconds));
@@ -222,6 +224,12 @@ void Session::read() {
 // go-ahead before it sends the body.
 void Session::onHeader(beast::error_code ec) {
     if (ec) return onRead(ec);
+    auto& head = parser_->get();
+    std::size_t limit = bodyLimit(head.target());
+    if (auto length = parser_->content_length(); length && *length > limit)
+        return answer({413, errorJson(overLimit(limit))}, std::string(head.method_string()), std::string(head.target()), false,
+                      Clock::now());
+    parser_->body_limit(limit);
     if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
         auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
         http::async_write(stream_, *go, [self = shared_from_this(), go](beast::error_code ec, std::size_t) {
@@ -243,7 +251,7 @@ void Session::onRead(beast::error_code ec) {
     auto started = Clock::now();
     if (ec == http::error::body_limit) {
         auto& head = parser_->get();
-        return answer({413, errorJson("the body is over 16 KB")}, std::string(head.method_string()),
+        return answer({413, errorJson(overLimit(bodyLimit(head.target())))}, std::string(head.method_string()),
                       std::string(head.target()), false, started);
     }
     if (ec == http::error::header_limit)
@@ -283,7 +291,8 @@ void Session::answer(Response res, const std::string& method, const std::string&
     response_.version(11);
     response_.result(static_cast<http::status>(res.status));
     response_.set(http::field::server, "zentrovan-board");
-    response_.set(http::field::content_type, "application/json; charset=utf-8");
+    response_.set(http::field::content_type, res.contentType ? res.contentType : "application/json; charset=utf-8");
+    for (auto& [name, value] : res.headers) response_.set(name, value);
     if (res.retryAfter) response_.set(http::field::retry_after, std::to_string(res.retryAfter));
     if (res.allow) response_.set(http::field::allow, res.allow);
     response_.keep_alive(keepAlive);

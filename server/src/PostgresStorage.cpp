@@ -29,6 +29,13 @@ const char* kSchema[] = {
     " owner TEXT NOT NULL,"
     " written_ms BIGINT NOT NULL)",
     "CREATE INDEX IF NOT EXISTS board_records_by_score ON board_records (score, nick)",
+    "CREATE TABLE IF NOT EXISTS board_reports ("
+    " key TEXT COLLATE \"C\" PRIMARY KEY,"
+    " created_ms BIGINT NOT NULL,"
+    " owner TEXT NOT NULL,"
+    " body TEXT NOT NULL,"
+    " settled_ms BIGINT NOT NULL DEFAULT 0)",
+    "CREATE INDEX IF NOT EXISTS board_reports_by_time ON board_reports (created_ms, key)",
 };
 
 struct Statement {
@@ -45,6 +52,12 @@ const Statement kStatements[] = {
     {"update", "UPDATE board_records SET resim = $2, frame = $3, score = $4, written_ms = $5 WHERE nick = $1"},
     {"delete", "DELETE FROM board_records WHERE nick = $1 AND owner = $2 RETURNING nick"},
     {"owner", "SELECT owner FROM board_records WHERE nick = $1"},
+    {"add_report", "INSERT INTO board_reports (key, created_ms, owner, body) VALUES ($1, $2, $3, $4) "
+                   "ON CONFLICT (key) DO NOTHING"},
+    {"reports", "SELECT key, created_ms, owner, body, settled_ms FROM board_reports "
+                "ORDER BY created_ms DESC, key DESC LIMIT $1"},
+    {"settle", "UPDATE board_reports SET settled_ms = CASE WHEN settled_ms = 0 THEN $2 ELSE settled_ms END "
+               "WHERE key = $1 RETURNING key"},
 };
 
 struct Result {
@@ -170,6 +183,26 @@ public:
             Result o = c.run("owner", {nick});
             return o.rows() == 0 ? RemoveOutcome::Absent : RemoveOutcome::NotOwner;
         });
+    }
+
+    void addReport(const StoredReport& r) override {
+        withConnection([&](Connection& c) {
+            return c.run("add_report", {r.key, std::to_string(r.createdMs), r.owner, r.body}, PGRES_COMMAND_OK).rows();
+        });
+    }
+
+    std::vector<StoredReport> reports(int limit) override {
+        return withConnection([&](Connection& c) {
+            Result r = c.run("reports", {std::to_string(limit)});
+            std::vector<StoredReport> out;
+            for (int i = 0; i < r.rows(); ++i)
+                out.push_back({r.text(i, 0), r.number(i, 1), r.text(i, 2), r.text(i, 3), r.number(i, 4)});
+            return out;
+        });
+    }
+
+    bool settleReport(const std::string& key, std::int64_t nowMs) override {
+        return withConnection([&](Connection& c) { return c.run("settle", {key, std::to_string(nowMs)}).rows() == 1; });
     }
 
     bool healthy() override {

@@ -7,9 +7,9 @@
 namespace zvb {
 
 int RateLimiter::take(const std::string& name, std::int64_t nowMs) {
-    if (perMinute_ <= 0) return 0;
-    const double capacity = static_cast<double>(perMinute_);
-    const double perMs = capacity / 60'000.0;
+    if (count_ <= 0) return 0;
+    const double capacity = static_cast<double>(count_);
+    const double perMs = capacity / static_cast<double>(periodMs_);
     Shard& shard = shards_[std::hash<std::string>{}(name) % kShards];
     std::lock_guard lock(shard.mutex);
     if (++shard.sincePrune >= 4096) prune(shard, nowMs);
@@ -28,8 +28,8 @@ int RateLimiter::take(const std::string& name, std::int64_t nowMs) {
 
 void RateLimiter::prune(Shard& shard, std::int64_t nowMs) {
     shard.sincePrune = 0;
-    const double capacity = static_cast<double>(perMinute_);
-    const double perMs = capacity / 60'000.0;
+    const double capacity = static_cast<double>(count_);
+    const double perMs = capacity / static_cast<double>(periodMs_);
     std::erase_if(shard.buckets, [&](const auto& kv) {
         return kv.second.tokens + static_cast<double>(nowMs - kv.second.atMs) * perMs >= capacity;
     });

@@ -1,6 +1,6 @@
 #pragma once
-// Token buckets by name (an address, an owner): PER_MINUTE requests a minute with bursts of the
-// same size. Buckets that have filled up again are dropped, so memory follows the active clients.
+// Token buckets by name (an address, an owner): COUNT requests a period (a minute unless told)
+// with bursts of the same size. Buckets that have filled up again are dropped, so memory follows the active clients.
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -10,7 +10,7 @@ namespace zvb {
 
 class RateLimiter {
 public:
-    explicit RateLimiter(std::int64_t perMinute) : perMinute_(perMinute) {}
+    explicit RateLimiter(std::int64_t count, std::int64_t periodMs = 60'000) : count_(count), periodMs_(periodMs) {}
     // 0 when NAME may go on (and its request is counted), else the whole seconds to wait.
     // A limit of 0 lets everything through.
     int take(const std::string& name, std::int64_t nowMs);
@@ -28,7 +28,7 @@ private:
     static constexpr int kShards = 64;
     void prune(Shard& shard, std::int64_t nowMs);
 
-    std::int64_t perMinute_;
+    std::int64_t count_, periodMs_;
     Shard shards_[kShards];
 };
 

@@ -19,7 +19,8 @@ namespace zvb {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// Version 2 added the question reports; a version 1 file gets their table on open.
+constexpr int kSchemaVersion = 2;
 
 const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS records (
@@ -31,6 +32,14 @@ CREATE TABLE IF NOT EXISTS records (
   written_ms INTEGER NOT NULL
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS records_by_score ON records (score, nick, resim, frame);
+CREATE TABLE IF NOT EXISTS reports (
+  key TEXT PRIMARY KEY NOT NULL,
+  created_ms INTEGER NOT NULL,
+  owner TEXT NOT NULL,
+  body TEXT NOT NULL,
+  settled_ms INTEGER NOT NULL DEFAULT 0
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS reports_by_time ON reports (created_ms, key);
 )";
 
 struct Stmt {
@@ -85,8 +94,10 @@ Record readRow(sqlite3_stmt* s) {
 // A read connection with its statements.
 struct Reader {
     sqlite3* db;
-    Stmt get, first, last;
+    Stmt get, first, last, reports;
     explicit Reader(const std::string& file) : db(openConnection(file, true)) {
+        reports = Stmt(db, "SELECT key, created_ms, owner, body, settled_ms FROM reports "
+                           "ORDER BY created_ms DESC, key DESC LIMIT ?");
         get = Stmt(db, "SELECT nick, resim, frame, score FROM records WHERE nick = ?");
         first = Stmt(db, "SELECT nick, resim, frame, score FROM records ORDER BY score, nick LIMIT ?");
         last = Stmt(db, "SELECT nick, resim, frame, score FROM records ORDER BY score DESC, nick DESC LIMIT ?");
@@ -95,6 +106,7 @@ struct Reader {
         get = Stmt();
         first = Stmt();
         last = Stmt();
+        reports = Stmt();
         sqlite3_close(db);
     }
 };
@@ -104,13 +116,27 @@ struct WriteJob {
     Patch patch;
     std::int64_t nowMs;
     ScoreRules rules;
-    std::promise<WriteResult> done;
+    using Result = WriteResult;
+    std::promise<Result> done;
 };
 struct RemoveJob {
     std::string nick, owner;
-    std::promise<RemoveOutcome> done;
+    using Result = RemoveOutcome;
+    std::promise<Result> done;
 };
-using Job = std::variant<WriteJob, RemoveJob>;
+struct ReportJob {
+    StoredReport report;
+    using Result = bool;
+    std::promise<Result> done;
+};
+struct SettleJob {
+    std::string key;
+    std::int64_t nowMs;
+    using Result = bool;  // whether the key names a report
+    std::promise<Result> done;
+};
+using Job = std::variant<WriteJob, RemoveJob, ReportJob, SettleJob>;
+using Outcome = std::variant<WriteResult, RemoveOutcome, bool>;
 
 class SqliteStorage final : public Storage {
 public:
@@ -122,7 +148,7 @@ public:
             Stmt version(db_, "PRAGMA user_version");
             sqlite3_step(version.s);
             int v = sqlite3_column_int(version.s, 0);
-            if (v != 0 && v != kSchemaVersion)
+            if (v < 0 || v > kSchemaVersion)
                 throw StorageError("not a board database this server knows (schema version " + std::to_string(v) + ")");
             exec(db_, kSchema);
             exec(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
@@ -131,6 +157,9 @@ public:
                                 "ON CONFLICT (nick) DO UPDATE SET resim = excluded.resim, frame = excluded.frame, "
                                 "score = excluded.score, written_ms = excluded.written_ms");
             delete_ = Stmt(db_, "DELETE FROM records WHERE nick = ?");
+            addReport_ = Stmt(db_, "INSERT INTO reports (key, created_ms, owner, body) VALUES (?, ?, ?, ?)");
+            settle_ = Stmt(db_, "UPDATE reports SET settled_ms = CASE WHEN settled_ms = 0 THEN ? ELSE settled_ms END "
+                                "WHERE key = ?");
             begin_ = Stmt(db_, "BEGIN IMMEDIATE");
             commit_ = Stmt(db_, "COMMIT");
             rollback_ = Stmt(db_, "ROLLBACK");
@@ -188,6 +217,41 @@ public:
         return f.get();
     }
 
+    void addReport(const StoredReport& report) override {
+        ReportJob job{report, {}};
+        auto f = job.done.get_future();
+        enqueue(std::move(job));
+        f.get();
+    }
+
+    std::vector<StoredReport> reports(int limit) override {
+        Lease r(*this);
+        Stmt& s = r->reports;
+        s.reset();
+        sqlite3_bind_int(s.s, 1, limit);
+        std::vector<StoredReport> out;
+        int rc;
+        while ((rc = sqlite3_step(s.s)) == SQLITE_ROW) {
+            StoredReport rep;
+            rep.key = text(s.s, 0);
+            rep.createdMs = sqlite3_column_int64(s.s, 1);
+            rep.owner = text(s.s, 2);
+            rep.body = text(s.s, 3);
+            rep.settledMs = sqlite3_column_int64(s.s, 4);
+            out.push_back(std::move(rep));
+        }
+        if (rc != SQLITE_DONE) fail(r->db);
+        s.reset();
+        return out;
+    }
+
+    bool settleReport(const std::string& key, std::int64_t nowMs) override {
+        SettleJob job{key, nowMs, {}};
+        auto f = job.done.get_future();
+        enqueue(std::move(job));
+        return f.get();
+    }
+
     bool healthy() override {
         try {
             Lease r(*this);
@@ -237,6 +301,10 @@ private:
 
     [[noreturn]] static void fail(sqlite3* db) { throw StorageError(sqlite3_errmsg(db)); }
 
+    static std::string text(sqlite3_stmt* s, int col) {
+        return {reinterpret_cast<const char*>(sqlite3_column_text(s, col)), static_cast<std::size_t>(sqlite3_column_bytes(s, col))};
+    }
+
     void step(Stmt& s) {
         int rc = sqlite3_step(s.s);
         s.reset();
@@ -269,7 +337,7 @@ private:
     // One transaction for the whole batch; when it fails, each job once more in its own, so one
     // failing job does not fail the others.
     void runBatch(std::deque<Job>& batch) {
-        std::vector<std::variant<WriteResult, RemoveOutcome>> results;
+        std::vector<Outcome> results;
         try {
             step(begin_);
             for (Job& job : batch) results.push_back(apply(job));
@@ -289,10 +357,9 @@ private:
             std::visit([&](auto& j) { j.done.set_exception(err); }, batch.front());
             return;
         }
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            if (auto* w = std::get_if<WriteJob>(&batch[i])) w->done.set_value(std::get<WriteResult>(results[i]));
-            else std::get<RemoveJob>(batch[i]).done.set_value(std::get<RemoveOutcome>(results[i]));
-        }
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            std::visit([&](auto& j) { j.done.set_value(std::get<typename std::decay_t<decltype(j)>::Result>(results[i])); },
+                       batch[i]);
     }
 
     std::optional<StoredRecord> load(const std::string& nick) {
@@ -315,7 +382,23 @@ private:
         return out;
     }
 
-    std::variant<WriteResult, RemoveOutcome> apply(Job& job) {
+    Outcome apply(Job& job) {
+        if (auto* a = std::get_if<ReportJob>(&job)) {
+            const StoredReport& r = a->report;
+            Stmt& s = addReport_;
+            sqlite3_bind_text(s.s, 1, r.key.data(), static_cast<int>(r.key.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(s.s, 2, r.createdMs);
+            sqlite3_bind_text(s.s, 3, r.owner.data(), static_cast<int>(r.owner.size()), SQLITE_STATIC);
+            sqlite3_bind_text(s.s, 4, r.body.data(), static_cast<int>(r.body.size()), SQLITE_STATIC);
+            step(s);
+            return true;
+        }
+        if (auto* t = std::get_if<SettleJob>(&job)) {
+            sqlite3_bind_int64(settle_.s, 1, t->nowMs);
+            sqlite3_bind_text(settle_.s, 2, t->key.data(), static_cast<int>(t->key.size()), SQLITE_STATIC);
+            step(settle_);
+            return sqlite3_changes(db_) > 0;
+        }
         if (auto* w = std::get_if<WriteJob>(&job)) {
             StoredRecord row;
             WriteResult r = decideWrite(load(w->nick), w->nick, w->patch, w->owner, w->nowMs, w->rules, row);
@@ -344,6 +427,8 @@ private:
         select_ = Stmt();
         insert_ = Stmt();
         delete_ = Stmt();
+        addReport_ = Stmt();
+        settle_ = Stmt();
         begin_ = Stmt();
         commit_ = Stmt();
         rollback_ = Stmt();
@@ -354,7 +439,7 @@ private:
     std::string file_;
     int maxReaders_;
     sqlite3* db_ = nullptr;
-    Stmt select_, insert_, delete_, begin_, commit_, rollback_;
+    Stmt select_, insert_, delete_, addReport_, settle_, begin_, commit_, rollback_;
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Records.h"
+#include "Reports.h"
 
 namespace zvb {
 
@@ -33,6 +34,12 @@ public:
     virtual WriteResult write(const std::string& nick, const Patch& patch, const std::string& owner,
                               std::int64_t nowMs, const ScoreRules& rules) = 0;
     virtual RemoveOutcome remove(const std::string& nick, const std::string& owner) = 0;
+    // Question reports: stored once, durably, before the sender is answered; listed newest first
+    // (at most LIMIT); settled by key (false when no report has that key; settling twice keeps
+    // the first time).
+    virtual void addReport(const StoredReport& report) = 0;
+    virtual std::vector<StoredReport> reports(int limit) = 0;
+    virtual bool settleReport(const std::string& key, std::int64_t nowMs) = 0;
     virtual bool healthy() = 0;
     // Finishes every queued write; called once, after the last request was answered.
     virtual void close() = 0;

@@ -2,12 +2,14 @@
 // command line; the README's section on the board server lists them.
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "Board.h"
@@ -27,6 +29,9 @@ const char* kUsage = R"(Usage: zentrovan-board [options]
   --threads N                  server threads (default: one per core)
   --pg-connections N           PostgreSQL connections in the pool (default: the threads)
   --trust-forwarded-for        take the client's address from X-Forwarded-For (behind a proxy)
+  --reports-per-hour N         question reports allowed per credential (default 10; 0 turns it off)
+  --admin-token TOKEN          opens the review page /admin/reports to whoever holds TOKEN
+                               (16 to 512 letters, digits or -._~+/=; better set it in the environment)
   --help                       this text
 Each option can also be set in the environment as ZENTROVAN_BOARD_ and its name in capitals with
 underscores, e.g. ZENTROVAN_BOARD_WRITES_PER_MINUTE=60; the command line wins.
@@ -39,6 +44,7 @@ struct Settings {
     std::string writesPerMinute = "30", requestsPerMinute = "6000";
     std::string risePerMinute = "2000000", maxNewScore = "100000000";
     std::string threads, pgConnections;
+    std::string reportsPerHour = "10", adminToken;
     bool trustForwardedFor = false;
 };
 
@@ -77,6 +83,8 @@ int main(int argc, char** argv) {
         {"--max-new-score", "ZENTROVAN_BOARD_MAX_NEW_SCORE", &s.maxNewScore},
         {"--threads", "ZENTROVAN_BOARD_THREADS", &s.threads},
         {"--pg-connections", "ZENTROVAN_BOARD_PG_CONNECTIONS", &s.pgConnections},
+        {"--reports-per-hour", "ZENTROVAN_BOARD_REPORTS_PER_HOUR", &s.reportsPerHour},
+        {"--admin-token", "ZENTROVAN_BOARD_ADMIN_TOKEN", &s.adminToken},
     };
     for (auto& o : opts)
         if (const char* v = std::getenv(o.env)) *o.value = v;
@@ -127,6 +135,14 @@ int main(int argc, char** argv) {
     limits.requestsPerMinute = number("--requests-per-minute", s.requestsPerMinute, 0, 1'000'000'000);
     limits.score.risePerMinute = number("--score-rise-per-minute", s.risePerMinute, 0, zvb::kMaxScore);
     limits.score.maxNewScore = number("--max-new-score", s.maxNewScore, 0, zvb::kMaxScore);
+    limits.reports.perHour = number("--reports-per-hour", s.reportsPerHour, 0, 1'000'000'000);
+    if (!s.adminToken.empty()) {
+        // The token itself is never repeated in a message.
+        bool ok = s.adminToken.size() >= 16 && s.adminToken.size() <= 512;
+        for (char c : s.adminToken)
+            ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || std::string_view("-._~+/=").find(c) != std::string_view::npos);
+        if (!ok) die("--admin-token must be 16 to 512 letters, digits or -._~+/=");
+    }
 
     std::mutex logMutex;
     auto log = [&logMutex](const std::string& line) {
@@ -148,7 +164,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    zvb::Board board(*storage, limits, log);
+    zvb::Board board(*storage, limits, log, s.adminToken);
     try {
         zvb::serve(board, server, log);
     } catch (const std::exception& e) {
