@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the game, the board server and their tests need, only when one
-# is missing. postgresql-15 gives the board's tests a throwaway cluster; wrk drives its benchmark.
+# is missing. postgresql-15 gives the board's tests a throwaway cluster; wrk drives its benchmark;
+# chromium (headless) tests the review page of question reports.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
@@ -8,7 +9,7 @@ pkgs=(build-essential cmake pkg-config
       libcurl4-openssl-dev ca-certificates openssl
       libgtest-dev libgmock-dev googletest libbenchmark-dev
       fonts-dejavu-core xvfb xauth python3
-      libboost-dev libssl-dev libpq-dev postgresql-15 wrk
+      libboost-dev libssl-dev libpq-dev postgresql-15 wrk chromium
       libnotify-bin)  # notify-send shows the reminder on a desktop
 missing=()
 for p in "${pkgs[@]}"; do

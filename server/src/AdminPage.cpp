@@ -144,6 +144,7 @@ const char* const kAdminPageScript = R"('use strict';
     if (!token()) return ask('');
     const data = await api('GET', '/admin/reports.json');
     $('login').hidden = true;
+    $('login-error').textContent = '';
     $('logout').hidden = false;
     $('list').replaceChildren(...data.questions.map(renderQuestion));
     setState('loaded', data.reports + (data.reports === 1 ? ' report, ' : ' reports, ') + data.open + ' open');
@@ -171,6 +172,7 @@ const char* const kAdminPageScript = R"('use strict';
 )";
 
 const char* const kAdminPageStyle = R"(:root { color-scheme: light; font-family: "DejaVu Sans", sans-serif; }
+[hidden] { display: none !important; }
 body { margin: 0 auto; max-width: 60rem; padding: 1rem 1.5rem; background: #f4f1ea; color: #1d1d28; }
 header { display: flex; align-items: baseline; gap: 1.5rem; border-bottom: 2px solid #20305c; }
 h1 { font-size: 1.5rem; margin: 0.5rem 0; color: #20305c; }
