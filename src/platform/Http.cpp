@@ -11,9 +11,12 @@ namespace zv {
 struct HttpFuture::State {
     bool ready = false;
     HttpResponse response;
+    double uploaded = 0, downloaded = 0;
 };
 
 bool HttpFuture::ready() const { return s_ && s_->ready; }
+double HttpFuture::uploadProgress() const { return s_ ? s_->uploaded : 0; }
+double HttpFuture::downloadProgress() const { return s_ ? s_->downloaded : 0; }
 
 const HttpResponse& HttpFuture::response() const {
     if (!ready()) throw std::logic_error("HttpFuture::response() before the answer came");
@@ -59,6 +62,13 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
+    auto* t = static_cast<Transfer*>(user);
+    if (ulTotal > 0) t->state->uploaded = static_cast<double>(ulNow) / static_cast<double>(ulTotal);
+    if (dlTotal > 0) t->state->downloaded = static_cast<double>(dlNow) / static_cast<double>(dlTotal);
+    return 0;
+}
+
 class Multi {
 public:
     ~Multi() {
@@ -92,6 +102,9 @@ public:
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "zentrovan");
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t.get());
         if (r.method == "GET") {
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         } else {
@@ -168,6 +181,7 @@ private:
             long status = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             r.status = static_cast<int>(status);
+            t.state->uploaded = t.state->downloaded = 1;
         } else {
             r.body.clear();
             if (t.tooLarge) r.error = "the answer is larger than " + std::to_string(kMaxBody) + " bytes";

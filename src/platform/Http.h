@@ -49,6 +49,10 @@ public:
     bool valid() const { return static_cast<bool>(s_); }
     bool ready() const;
     const HttpResponse& response() const;  // only once ready
+    // The fractions of the body sent and of the answer received so far, 0 to 1 (1 once an
+    // answer came).
+    double uploadProgress() const;
+    double downloadProgress() const;
 
 private:
     std::shared_ptr<State> s_;
