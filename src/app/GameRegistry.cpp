@@ -8,6 +8,7 @@
 #include "services/SaveNotice.h"
 #include "services/SendNati.h"
 #include "shell/CamerasBehaviour.h"
+#include "shell/UserReportingScript.h"
 
 namespace zv {
 
@@ -21,6 +22,8 @@ void registerGameComponents() {
     registerComponent<DBManager>("DBManager");
     registerComponent<SendNati>("SendNati");
     registerComponent<CamerasBehaviour>("CamerasBehaviour");
+    registerComponent<UserReportingScript>("UserReportingScript");
+    registerComponent<UserReportingConfigureOnly>("UserReportingConfigureOnly");
     // The reminder's channel exists before any reminder is sent.
     registerReminderChannel();
 }

@@ -20,6 +20,7 @@
 #include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
+#include "platform/UserReporting.h"
 #include "platform/Web.h"
 
 namespace zv {
@@ -106,6 +107,7 @@ App::~App() {
     engine_.reset();
     // A record sent just before closing still gets its chance to arrive.
     Http::finish(2.0);
+    UserReporting::Reset();
     offscreen_.reset();
     if (soft_) SDL_DestroyRenderer(soft_);
     if (surface_) SDL_FreeSurface(surface_);

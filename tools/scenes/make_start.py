@@ -240,7 +240,8 @@ def current_prize_panel():
         pill("Replay", [560, 1090, 420, 120], "gold", "TEKRAR OYNA", 40, "UIManager.Replay", active=False),
         # 20: the question report group; its child 3 is the label
         node("Report", [290, 1262, 500, 100], False, [
-            node("Control", [0, 0, 500, 100], image=image("art/button_blue.svg"), button={}),
+            node("Control", [0, 0, 500, 100], image=image("art/button_blue.svg"),
+                 button={"onClick": "UserReportingScript.CreateUserReport"}),
             node("Icon", [36, 0, 60, 100], text=text("⚑", 44, GOLD_LIGHT, wrap=False)),
             spare(2),
             node("Label", [96, 0, 380, 100], text=text("Hata Bildir!", 38, WHITE, bold=True, wrap=False, fit=24)),
@@ -444,6 +445,77 @@ def no_question_panel():
 
 
 # ---------------------------------------------------------------------------------------------
+# The question report form and its two popups (the English labels; the form writes the Turkish)
+
+RF = "Canvas/UserReportForm"
+FIELD = [255, 255, 255, 40]
+
+
+def report_answer(k):
+    col, row = (k - 1) % 2, (k - 1) // 2
+    return node("ABCD"[k - 1], [60 + col * 430, 960 + row * 130, 410, 110], image=image(color=FIELD, raycast=False), children=[
+        # 0: the letter, 1: the copy of the answer
+        node("Letter", [12, 0, 50, 110], text=text("ABCD"[k - 1] + ":", 32, GOLD, bold=True, align="left", wrap=False)),
+        node("Text", [66, 6, 334, 98], text=text("", 28, WHITE, wrap=True, fit=20)),
+    ])
+
+
+def report_form():
+    body = node("Body", [60, 230, 960, 1420], image=image("art/panel.svg"), children=[
+        # 0: the title, 1: cancel, 2: send (each control carries its own label)
+        node("Title", [0, 24, 960, 90], text=text("Report", 56, GOLD_LIGHT, bold=True, wrap=False)),
+        node("Cancel", [60, 1270, 400, 110], image=image("art/button_blue.svg"),
+             button={"onClick": "UserReportingScript.CancelUserReport"}, text=text("Cancel", 42, WHITE, bold=True, wrap=False)),
+        node("Send", [500, 1270, 400, 110], image=image("art/button_gold.svg"),
+             button={"onClick": "UserReportingScript.SubmitUserReport"}, text=text("Send", 42, INK, bold=True, wrap=False)),
+        # 3, 4, 5: the title input, the category and the player's text
+        node("Summary", [60, 130, 840, 90], image=image(color=FIELD), input={"placeholder": "Title", "size": 36}),
+        node("Category", [60, 240, 840, 90], image=image(color=FIELD),
+             dropdown={"options": ["Wrong answer", "Spelling mistake", "Unclear question", "Other"], "size": 36}),
+        node("Description", [60, 350, 840, 300], image=image(color=FIELD),
+             input={"placeholder": "Content (the question is sent automatically)", "size": 30}),
+        spare(6),
+        # 7: the copy of the question, 8 to 11: its answers A to D, 12: the heading above them
+        node("Question", [60, 770, 840, 170], image=image(color=FIELD, raycast=False),
+             text=text("", 32, WHITE, wrap=True, fit=22)),
+        report_answer(1), report_answer(2), report_answer(3), report_answer(4),
+        node("Heading", [60, 690, 840, 70], text=text("Last Question", 40, GOLD, bold=True, align="left", wrap=False)),
+    ])
+    return veil("UserReportForm", [body])
+
+
+def report_popup(name, label, progress):
+    kids = [node("Label", [30, 40, 740, 140], text=text(label, 44, WHITE, bold=True, wrap=True, fit=28))]
+    if progress:
+        kids.append(node("Progress", [30, 200, 740, 120], text=text("0.00%", 56, GOLD_LIGHT, bold=True, wrap=False)))
+    plate = node("Plate", [140, 760, 800, 360], image=image("art/panel_small.svg"), children=kids)
+    return veil(name, [plate]) if progress else node(name, [0, 0, 1080, 1920], False, [plate])
+
+
+def report_popups():
+    return [report_popup("SubmittingPopup", "Sending report..", True),
+            report_popup("ErrorPopup", "The report could not be sent. Please try again later.", False)]
+
+
+def user_reporting():
+    return node("UserReporting", components=[
+        {"type": "UserReportingScript", "fields": {
+            "UIm": "UIManager",
+            "UserReportButton": f"{CP}/Report/Control",
+            "UserReportForm": RF,
+            "SummaryInput": f"{RF}/Body/Summary",
+            "CategoryDropdown": f"{RF}/Body/Category",
+            "DescriptionInput": f"{RF}/Body/Description",
+            "placeHolders": [f"{RF}/Body/Summary", f"{RF}/Body/Description"],
+            "SubmittingPopup": "Canvas/SubmittingPopup",
+            "ProgressText": "Canvas/SubmittingPopup/Plate/Progress",
+            "ErrorPopup": "Canvas/ErrorPopup",
+        }},
+        {"type": "UserReportingConfigureOnly"},
+    ])
+
+
+# ---------------------------------------------------------------------------------------------
 # The logic objects
 
 
@@ -565,9 +637,12 @@ def scene():
         no_money_panel("panel_nomoney_eng", True),
         million_win_panel(),
         no_question_panel(),
+        report_form(),
+        *report_popups(),
         save_notice(),
     ])
-    return scene_file("Start", "make_start.py", "One run of the quiz.", with_studio([canvas, game_manager(), ui_manager()], "game"),
+    return scene_file("Start", "make_start.py", "One run of the quiz.",
+                      with_studio([canvas, game_manager(), ui_manager(), user_reporting()], "game"),
                       "Child positions carry meaning for the game screen's code.")
 
 
