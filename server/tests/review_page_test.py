@@ -6,7 +6,9 @@ shows a report that holds markup and script as text (nothing of it runs), and se
 Chromium is driven over its DevTools protocol on a pipe (--remote-debugging-pipe), with Python's
 standard library only.
 
-Usage: review_page_test.py BOARD_BINARY [SCREENSHOT_DIR] [GAME_REPORTS_SCRIPT]
+Usage: review_page_test.py BOARD_BINARY [SCREENSHOT_DIR] [GAME_BINARY]
+With GAME_BINARY, one of the reports is sent by the game itself (headless, driven on its
+standard input), from the question it has on screen.
 Prints "N passed, M failed" last; exits 1 when a check failed.
 """
 import base64
@@ -165,6 +167,41 @@ class Browser:
             self.proc.wait()
 
 
+def report_from_game(game, board_url, folder):
+    """Runs the game on its game scene against the board, reports the question on screen with a
+    typed text, and returns that question and its four answers as the game showed them."""
+    proc = subprocess.Popen([game, "--headless", "--stdio", "--data-dir", os.path.join(folder, "game"), "--lang", "tr",
+                             "--scene", "Start", "--board", board_url],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+
+    def cmd(line):
+        proc.stdin.write(line + "\n")
+        proc.stdin.flush()
+        answer = json.loads(proc.stdout.readline())
+        if not answer.get("ok"):
+            raise RuntimeError("the game refused %r: %r" % (line, answer))
+        return answer
+
+    try:
+        cmd("wait 3")  # the start delay and the question panel's animation
+        shown = [cmd("dump @UIManager.lozengePanel/#2/#0")["node"]["text"]]
+        shown += [cmd("dump @UIManager.lozengePanel/#%d/#1" % k)["node"]["text"] for k in range(3, 7)]
+        body = "Canvas/UserReportForm/Body"
+        cmd("call UserReportingScript.CreateUserReport")
+        cmd("frames 2")
+        cmd("type %s/Description Oyundan gelen rapor" % body)
+        cmd("press %s/Send" % body)
+        cmd("idle 20")
+        key = cmd("inspect UserReportingScript")["fields"]["lastReportKey"]
+        if not key:
+            raise RuntimeError("the game's report did not arrive: %r" % cmd("log"))
+        cmd("quit")
+    finally:
+        proc.stdin.close()
+        proc.wait(timeout=DEADLINE)
+    return shown[0], shown[1:]
+
+
 class Checks:
     def __init__(self):
         self.passed = self.failed = 0
@@ -180,7 +217,7 @@ class Checks:
 def main():
     binary = sys.argv[1]
     shots = sys.argv[2] if len(sys.argv) > 2 else None
-    game_reports = sys.argv[3] if len(sys.argv) > 3 else None
+    game = sys.argv[3] if len(sys.argv) > 3 else None
     if not (shutil.which("chromium") or shutil.which("chromium-browser")):
         print("chromium is not installed (scripts/deps.sh installs it)")
         return 1
@@ -190,9 +227,7 @@ def main():
     c = Checks()
     try:
         planet = ("Hangi gezegen Güneş'e en yakındır?", ["Merkür", "Venüs", "Mars", "Dünya"])
-        if game_reports:
-            # Reports as the game itself sends them: the script runs the game against this board.
-            subprocess.run([game_reports, board.url], check=True, timeout=120)
+        from_game = report_from_game(game, board.url, folder) if game else None
         secret = os.urandom(32).hex()
         hostile = '<script>window.__ran = 1</script><img src=x onerror="window.__ran = 2">'
         sent = [report("", "Yanlış cevap", "", *planet),
@@ -232,7 +267,7 @@ def main():
                      answers: [...s.querySelectorAll('.answers li span')].map(e => e.textContent),
                      texts: [...s.querySelectorAll('.report .text')].map(e => e.textContent),
                      categories: [...s.querySelectorAll('.report .category')].map(e => e.textContent) }; })()""")
-        planet_reports = 2 + (1 if game_reports else 0)
+        planet_reports = 2
         c.expect(first["question"] == planet[0], "the newest group is the planet question: %r" % first["question"])
         c.expect(first["count"] == "%d reports, %d open" % (planet_reports, planet_reports),
                  "the planet question groups its reports: %r" % first["count"])
@@ -245,16 +280,17 @@ def main():
                  "no element of a report's markup was made")
         c.expect(browser.eval("[...document.querySelectorAll('.summary')].some(e => e.textContent === '<b>başlık</b>')"),
                  "a title with markup is shown as text")
-        c.expect(browser.eval("document.querySelectorAll('main section').length") == (3 if game_reports else 2),
+        c.expect(browser.eval("document.querySelectorAll('main section').length") == (3 if from_game else 2),
                  "one group per question")
-        if game_reports:
-            known = json.dumps([planet[0], "Which is the largest ocean?"])
-            game = browser.eval("""[...document.querySelectorAll('main section')].map(s => ({
+        if from_game:
+            sent_by_game = browser.eval("""[...document.querySelectorAll('main section')].map(s => ({
                 question: s.querySelector('.qtext').textContent,
-                answers: [...s.querySelectorAll('.answers li span')].map(e => e.textContent) }))
-                .find(g => !%s.includes(g.question))""" % known)
-            c.expect(game is not None and game["question"] and all(game["answers"]),
-                     "the report the game sent shows its question and four answers: %r" % game)
+                answers: [...s.querySelectorAll('.answers li span')].map(e => e.textContent),
+                texts: [...s.querySelectorAll('.report .text')].map(e => e.textContent) }))
+                .find(g => g.question === %s)""" % json.dumps(from_game[0]))
+            c.expect(sent_by_game is not None and sent_by_game["answers"] == from_game[1]
+                     and "Oyundan gelen rapor" in sent_by_game["texts"],
+                     "the report the game sent shows its question, its four answers and the text: %r" % (sent_by_game,))
         if shots:
             browser.screenshot(os.path.join(shots, "review-list.png"))
 
