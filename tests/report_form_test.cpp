@@ -142,6 +142,21 @@ TEST_F(ReportFormTest, TypedTextAndCategoryGoFirstInTheDescriptionAndCancelDrops
               "t /- Soru Bilgileri : Soru : Q? Cevap A : a Cevap B : b Cevap C : c Cevap D : d");
 }
 
+TEST_F(ReportFormTest, InSilentModeAReportGoesAtOnceWithoutTheForm) {
+    questionOnScreen();
+    form().IsInSilentMode = true;
+    cmd("call UserReportingScript.CreateUserReport");
+    for (int i = 0; i < 3; ++i) {
+        frames(1);
+        EXPECT_FALSE(active("Canvas/UserReportForm"));
+    }
+    cmd("idle 20");
+    std::vector<json> got = arrived();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]["question"], onScreen(0));
+    EXPECT_EQ(got[0]["answers"][3], onScreen(4));
+}
+
 TEST_F(ReportFormTest, TheFormSpeaksTurkishWithTheFlagAtZeroAndKeepsTheScenesEnglishOtherwise) {
     struct Case {
         const char* lang;

@@ -28,6 +28,11 @@ void setPlaceholder(TextInput* input, const char* text) {
     input->setText(input->text);
 }
 
+// Labels are written every frame; only a change reaches the widget, so a waiting form allocates nothing.
+void put(Text& label, const char* text) {
+    if (label.text() != text) label.setText(text);
+}
+
 }  // namespace
 
 UserReportingConfiguration gameReportingConfiguration() {
@@ -74,7 +79,11 @@ void UserReportingScript::Awake() {
         *body.at(ReportFormView::kHeading, "heading of the question area", Widget::Text).text(),
     });
     PanelBinder popup(*this, "SubmittingPopup", SubmittingPopup);
-    popup.group(0, "popup plate").at(0, "popup label", Widget::Text);
+    form_->popupLabel = popup.group(0, "popup plate").at(0, "popup label", Widget::Text).text();
+    if (ErrorPopup) {
+        PanelBinder error(*this, "ErrorPopup", ErrorPopup);
+        form_->errorLabel = error.group(0, "popup plate").at(0, "popup label", Widget::Text).text();
+    }
 }
 
 void UserReportingScript::Start() {
@@ -188,15 +197,14 @@ void UserReportingScript::CancelUserReport() {
 
 void UserReportingScript::writeLabels() {
     if (Prefs().getInt(profile::kLanguage) != 0) return;  // the scene's English labels stay
-    form_->title.setText("Rapor");
-    form_->cancel.setText("İptal Et");
-    form_->send.setText("Gönder");
-    form_->heading.setText("Son Soru");
+    put(form_->title, "Rapor");
+    put(form_->cancel, "İptal Et");
+    put(form_->send, "Gönder");
+    put(form_->heading, "Son Soru");
     if (placeHolders.size() > 0) setPlaceholder(placeHolders[0], "Başlık");
     if (placeHolders.size() > 1) setPlaceholder(placeHolders[1], "İçerik (Soru otomatik olarak gönderilecektir)");
-    SubmittingPopup->child(0)->child(0)->text()->setText("Rapor Gönderiliyor..");
-    if (ErrorPopup && ErrorPopup->child(0) && ErrorPopup->child(0)->child(0) && ErrorPopup->child(0)->child(0)->text())
-        ErrorPopup->child(0)->child(0)->text()->setText("Rapor gönderilemedi. Lütfen daha sonra tekrar deneyin.");
+    put(*form_->popupLabel, "Rapor Gönderiliyor..");
+    if (form_->errorLabel) put(*form_->errorLabel, "Rapor gönderilemedi. Lütfen daha sonra tekrar deneyin.");
 }
 
 void UserReportingScript::show(Node* panel, bool on) {

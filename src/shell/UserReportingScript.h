@@ -40,6 +40,9 @@ struct ReportFormView {
     Text& question;
     std::array<Text*, 4> answers;  // A to D
     Text& heading;
+    // The labels of the two popups (child 0 / child 0 of each); the error popup is optional.
+    Text* popupLabel = nullptr;
+    Text* errorLabel = nullptr;
 };
 
 class UserReportingScript : public Component {
