@@ -160,6 +160,7 @@ const char* const kAdminPageScript = R"('use strict';
     const given = $('token').value.trim();
     $('token').value = '';
     if (!given) return ask('Type the admin token.');
+    if (!/^[A-Za-z0-9._~+\/=-]+$/.test(given)) return ask('A token is made of letters, digits and -._~+/= only.');
     sessionStorage.setItem(KEY, given);
     load().catch(failed);
   });

@@ -1,7 +1,8 @@
 #pragma once
 // The board's storage: one interface, two backends (SQLite, PostgreSQL). A backend stores records
 // and their owners and applies the write rules of Records.h inside one transaction, so that two
-// writers racing for one nick can never both own it.
+// writers racing for one nick can never both own it. It also keeps the question reports that
+// players send, for the review page.
 #include <cstdint>
 #include <memory>
 #include <optional>
