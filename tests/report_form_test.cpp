@@ -113,8 +113,13 @@ TEST_F(ReportFormTest, AReportOfTheQuestionOnScreenWithNothingTypedCarriesTheQue
 
 TEST_F(ReportFormTest, TypedTextAndCategoryGoFirstInTheDescriptionAndCancelDropsTheReport) {
     questionOnScreen("en");
-    cmd("call UserReportingScript.CreateUserReport");
+    // The player walks away; the result panel's report control opens the form on the last question.
+    const std::string report = "@UIManager.currentPrizePanel/Report/Control";
+    ASSERT_TRUE(press("@UIManager.lozengePanel/WalkAway"));
+    wait(2);
+    ASSERT_TRUE(press(report));
     frames(2);
+    EXPECT_EQ(shown(kBody + "/Question"), onScreen(0));
     EXPECT_FALSE(node("@UserReportingScript.UserReportButton")["interactable"]) << "no second report while one is open";
     cmd("type " + kBody + "/Summary Something to cancel");
     ASSERT_TRUE(press(kBody + "/Cancel"));
@@ -123,7 +128,7 @@ TEST_F(ReportFormTest, TypedTextAndCategoryGoFirstInTheDescriptionAndCancelDrops
     EXPECT_EQ(form().State(), UserReportingState::Idle);
     EXPECT_EQ(form().SummaryInput->text, "") << "cancel clears the inputs";
 
-    cmd("call UserReportingScript.CreateUserReport");
+    ASSERT_TRUE(press(report));
     frames(2);
     const std::string typed = "The answer <b>B</b> is right, not A";
     cmd("type " + kBody + "/Summary Wrong key");
