@@ -1,15 +1,31 @@
 #pragma once
-// The main menu's controller. Every start of the "main" scene runs the menu start routine: the
-// advert counters, the fixed flags, the language from the device, the default nick and the
-// nick, money and diamond labels. START loads the game scene, through the loading screen the
-// first time after a launch.
+// The main menu's controller, the one component that drives the scene "main": its buttons, the
+// panels it opens and closes (nick, gender, settings, the store and its pages, the leaderboard,
+// the purchase notice), the two sound switches, the English texts, the money and diamond labels,
+// the diamond progress bar and the store links.
+//
+// Every start of the scene runs the menu start routine: the advert counters, the one-time
+// automatic registration, the fixed flags, the language from the device, the default nick, the
+// labels, the sound buttons, the profile picture and the progress bar. START loads the game
+// scene, through the loading screen the first time after a launch.
+//
+// The methods live in one file per concern: mainmenu.cpp (start, panels, labels, switches,
+// keys), mainmenu_nick.cpp (the nick panels and the profile picture), mainmenu_identity.cpp (what
+// the leaderboard service calls back), mainmenu_rank.cpp (the leaderboard's rows) and
+// mainmenu_store.cpp (the store's pages).
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "menu/MenuViews.h"
 #include "platform/Component.h"
+#include "platform/Resources.h"
 #include "platform/Widgets.h"
 
 namespace zv {
@@ -29,22 +45,64 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RankRow, nick, avatar, score, frame)
 class mainmenu : public Component {
 public:
     static void describe(Describe<mainmenu>& d);
+    void Awake() override;
     void Start() override;
+    void Update() override;
+    // Escape (and the Android back key) closes the topmost open panel.
+    void OnKey(std::string_view key) override;
 
     // The START button.
     void StartGame();
+
+    // Panel X opened or closed by the menu's buttons; a number without a panel does nothing.
+    void open_panels(int x);
+    void close_panels(int x);
+
+    // The sound switches: "ses_0_on_1_off" and "soundd_0_on_1_off", 0 on and 1 off.
+    void ses_on();
+    void ses_off();
+    void sound_on();
+    void sound_off();
+    // Shows, of each pair of sound buttons, the one that matches its switch.
+    void sound_fix();
+
     // Puts the English texts on the labels the scene lays out in Turkish.
     void language_fix();
+    void fix_lang_info();
+    void fix_lang_info_jokers();
 
-    // Player identity (mainmenu_identity.cpp): what the leaderboard service calls back.
-    // The nick-taken notice for one second.
+    // Every money label in "C0" of `us`, every diamond label as a whole number.
+    void set_my_moneys();
+    // The diamond progress bar and its text from "dd_point".
+    void do_slider();
+    // Counts the label `bcount` from 0 up to 1000.
+    void test_count();
+    // The game's own page and the maker's page in the app store.
+    void oyver();
+    void othergames();
+    void test_review();
+
+    // The leaderboard button: the leaderboard panel.
+    void open_leader();
+
+    // Player identity (mainmenu_nick.cpp).
+    void nick_1_time();
+    void nick_change();
+    void close_nc_bought();
+    void nick_gerek();
+    void auto_register();
+    Task wait_for_init();
+    void cinsiyet();
+    void do_gender(int gender);
+    // The nick entry panel's create button: refuses a nick the board cannot hold, with a notice
+    // in the panel, and hands any other to the leaderboard service.
+    void create_nick();
+
+    // What the leaderboard service calls back (mainmenu_identity.cpp).
     void testerrr();
     Task trkarakterkontrol();
-    // The nick was accepted: "nick_alındı" 1 and the nick, money and diamond labels again.
     void test_nick();
     void nick_done();
-    // Hides panel X (0: the nick entry panel).
-    void close_panels(int x);
     void nick_gerek_close();
 
     // The leaderboard's rows (mainmenu_rank.cpp), as the service delivers them.
@@ -52,24 +110,78 @@ public:
     void set_me_rank_real(int siram);
     void set_me_rank();
 
+    // The store's pages (mainmenu_store.cpp): the reward box, the purchase notice and each
+    // page's refresh.
+    void open_box();
+    Task openNoMoney(std::string heada, std::string amount, int currency);
+    void refreshStoreFront();
+    void refreshAvatarPage();
+    void refreshJokerPage();
+    void refreshFramePage();
+    // In English, the price labels of the diamond avatars read "75 Diamond".
+    void avatarPricesInEnglish();
+    // The store's panels that Escape closes, topmost last, each with how it closes.
+    void storeEscapes(std::vector<std::pair<Node*, std::function<void()>>>& out);
+
+    // Scene start.
     loading_screen* LS = nullptr;
     bool inrank = false;
     Text* test_text = nullptr;
     std::vector<Text*> my_dolars;
     std::vector<Text*> my_diamonds;
-    // Menu texts that change with the language, by fixed index (0 is the START label).
-    std::vector<Text*> languages;
     // Every money text is formatted in this culture, whatever the device's language.
     std::string us = "en-US";
 
-    DBManager* DB = nullptr;
-    // The nick entry panel, its input and create button, the nick-required panel and the
-    // nick-taken notice; each may be absent from a scene.
+    // Panels.
     Node* panel_nick = nullptr;
+    Node* genderPanel = nullptr;
+    Node* settingsPanel = nullptr;
+    Node* panel_market = nullptr;
+    Node* panel_mainn = nullptr;
+    Node* panel_mainn_alt = nullptr;
+    Node* panel_avatar = nullptr;
+    Node* panel_jokers = nullptr;
+    Node* panel_frames = nullptr;
+    Node* panel_cup = nullptr;
+    Node* panel_nomoney = nullptr;
+
+    // The sound buttons: 0 turns the first switch on (shown while it is off), 1 turns it off,
+    // 2 and 3 the same for the second switch.
+    std::vector<Node*> sound_btns;
+    // Menu texts that change with the language, by fixed index (0 is the START label); the
+    // texts of the menu's own panels beyond that table are in `more_languages`.
+    std::vector<Text*> languages;
+    std::vector<Text*> more_languages;
+    std::vector<Text*> txt_infos;
+    std::vector<Text*> joker_headers;
+    // The store front's title label that reads "FRAME" in English.
+    Text* frame_title = nullptr;
+
+    Slider* d_slider = nullptr;
+    Text* d_slider_text = nullptr;
+    Text* bcount = nullptr;
+    float number_count = 0;
+    int hedef = 0;
+    float numberclon = 0;
+    bool xy_t = false;
+    bool bought = false;
+    std::vector<int> jokers_valuesy = std::vector<int>(7);
+
+    // Identity.
     TextInput* iField = nullptr;
     Button* panel_nick_crt_btn = nullptr;
+    // Message label, change button and back button (MenuViews.h).
+    Node* panel_nick_change_1_time = nullptr;
     Node* nick_gerek_panel = nullptr;
     Text* ltfntr = nullptr;
+    // The notice of the nick entry panel that says why a nick was refused.
+    Text* nick_refusal = nullptr;
+    // Frame background, avatar and frame pictures, then the nick.
+    Node* namePanel = nullptr;
+    std::vector<SpriteRef> genderSprites;
+    std::vector<SpriteRef> frameSprites;
+    std::vector<SpriteRef> frameBackSprites;
+    DBManager* DB = nullptr;
     // The leaderboard as delivered: rows by position (0 the best), the player's rank text
     // ("200+" when the player is not among them) and the player's own row from the profile.
     std::vector<RankRow> rank_rows;
@@ -78,6 +190,22 @@ public:
 
 private:
     void refreshLabels();
+    // The stored nick as the labels show it (NickRules.h), with one log line when it is clipped.
+    std::string shownNick();
+    // A profile integer the menu shows: negative values are shown as 0, with one log line.
+    int shownAmount(const char* key);
+    // Logs once per scene start that KEY holds a value the menu cannot show as it is.
+    void logOddValue(const std::string& key, const std::string& value, const std::string& shownAs);
+    void show(Node* panel, bool on);
+    void openLink(const std::string& url);
+    Task showRefusal(const char* notice);
+
+    std::optional<NamePanelView> name_;
+    std::optional<ChangeOfferView> offer_;
+    std::set<std::string> loggedKeys_;
+    // The panels Escape closes, in drawing order, each with its close action.
+    std::vector<std::pair<Node*, std::function<void()>>> escapes_;
+    TaskSlot refusal_;
 };
 
 }  // namespace zv

@@ -28,10 +28,6 @@ void mainmenu::nick_done() {
     refreshLabels();
 }
 
-void mainmenu::close_panels(int x) {
-    if (x == 0 && panel_nick) panel_nick->SetActive(false);
-}
-
 void mainmenu::nick_gerek_close() {
     if (nick_gerek_panel) nick_gerek_panel->SetActive(false);
 }
