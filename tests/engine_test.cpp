@@ -677,5 +677,58 @@ TEST_F(EngineTest, RoundedRectanglesLeaveTheirCornersClear) {
     EXPECT_EQ(corner.b, 255);
 }
 
+// A list 1200 pixels tall in a view 400 tall, each of its 12 rows a button, and a short list
+// that fits its view.
+std::string listScene() {
+    std::string rows;
+    for (int i = 0; i < 12; ++i)
+        rows += std::string(i ? ",\n" : "") + R"({ "name": "Row)" + std::to_string(i + 1) + R"(", "box": [0, )" +
+                std::to_string(i * 100) + R"(, 600, 100], "image": {}, "button": { "onClick": "Probe.HitInt()" +
+                std::to_string(i + 1) + R"x()" } })x";
+    return R"({ "nodes": [
+    { "name": "Canvas", "children": [
+        { "name": "View", "box": [100, 200, 600, 400], "image": {}, "scroll": {}, "children": [
+            { "name": "Content", "box": [0, 0, 600, 1200], "children": [ )" + rows + R"( ] } ] },
+        { "name": "Short", "box": [100, 700, 600, 400], "image": {}, "scroll": {}, "children": [
+            { "name": "Content", "box": [0, 0, 600, 200], "image": {} } ] } ] },
+    { "name": "Logic", "components": [ { "type": "Probe" } ] } ] })";
+}
+
+// Where the list's content lies, relative to the top of its view.
+float contentTop(zv::App& app, const std::string& view) {
+    return worldRect(*app.scene().resolve(view + "/Content")).y - worldRect(*app.scene().resolve(view)).y;
+}
+
+// The wheel and a drag both move a list longer than its view, within its ends; a drag that
+// begins on a row clicks nothing, while a tap on a row still clicks it; a list that fits stays.
+TEST_F(EngineTest, WheelAndDragScrollAListLongerThanItsView) {
+    launchScene(listScene());
+    frames(1);
+    trace().clear();
+
+    cmd("wheel Canvas/View -250");
+    EXPECT_FLOAT_EQ(contentTop(app(), "Canvas/View"), -250);
+    cmd("wheel Canvas/View -5000");
+    EXPECT_FLOAT_EQ(contentTop(app(), "Canvas/View"), -800) << "the last row stops at the view's bottom";
+    cmd("wheel Canvas/View 300");
+    EXPECT_FLOAT_EQ(contentTop(app(), "Canvas/View"), -500);
+
+    EXPECT_TRUE(cmd("drag Canvas/View/Content/Row7 0 200")["reached"]);
+    EXPECT_FLOAT_EQ(contentTop(app(), "Canvas/View"), -300) << "the content follows the pointer";
+    cmd("drag Canvas/View/Content/Row4 0 5000");
+    EXPECT_FLOAT_EQ(contentTop(app(), "Canvas/View"), 0) << "the first row stops at the view's top";
+    EXPECT_TRUE(trace().empty()) << "a drag clicks no row: " << trace().front();
+
+    // A press that moves less than the drag threshold is still a tap.
+    cmd("drag Canvas/View/Content/Row2 0 " + std::to_string(Input::kDragThreshold / 2));
+    ASSERT_EQ(trace().size(), 1u);
+    EXPECT_NE(trace()[0].find("hit 2"), std::string::npos) << trace()[0];
+    EXPECT_FLOAT_EQ(contentTop(app(), "Canvas/View"), 0);
+
+    cmd("wheel Canvas/Short -100");
+    cmd("drag Canvas/Short/Content 0 -100");
+    EXPECT_FLOAT_EQ(contentTop(app(), "Canvas/Short"), 0) << "a list that fits its view does not move";
+}
+
 }  // namespace
 }  // namespace zv::test

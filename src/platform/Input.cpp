@@ -1,6 +1,7 @@
 #include "platform/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/Layout.h"
@@ -91,7 +92,24 @@ static Node* hoverTarget(Node* n) {
     return nullptr;
 }
 
+static Node* scrollOf(Node* n) {
+    for (; n; n = n->parent())
+        if (n->scroll()) return n;
+    return nullptr;
+}
+
 void Input::pointerMove(Scene& scene, Vec2 p) {
+    if (dragScroll_) {
+        const Vec2 from = dragStart_;
+        if (!dragging_ && std::hypot(p.x - from.x, p.y - from.y) >= kDragThreshold) {
+            dragging_ = true;
+            pressed_ = nullptr;  // a drag is not a click
+        }
+        if (dragging_) {
+            if (dragScroll_->activeInHierarchy()) dragScroll_->scroll()->scrollBy(p.x - dragLast_.x, p.y - dragLast_.y);
+            dragLast_ = p;
+        }
+    }
     Node* next = hoverTarget(hitTest(scene, p));
     if (next == hovered_) return;
     if (hovered_) hovered_->onLeave.invoke();
@@ -101,10 +119,16 @@ void Input::pointerMove(Scene& scene, Vec2 p) {
 
 void Input::pointerDown(Scene& scene, Vec2 p) {
     pointerMove(scene, p);
-    pressed_ = handlerOf(hitTest(scene, p));
+    Node* hit = hitTest(scene, p);
+    pressed_ = handlerOf(hit);
+    dragScroll_ = scrollOf(hit);
+    dragStart_ = dragLast_ = p;
+    dragging_ = false;
 }
 
 void Input::pointerUp(Scene& scene, Vec2 p) {
+    dragScroll_ = nullptr;
+    dragging_ = false;
     Node* down = std::exchange(pressed_, nullptr);
     Node* up = handlerOf(hitTest(scene, p));
     if (down && down == up) click(*up, p);
@@ -175,6 +199,18 @@ PressResult Input::press(Scene& scene, Node& node) {
     return {true, ""};
 }
 
+PressResult Input::drag(Scene& scene, Node& node, Vec2 by, int steps) {
+    if (!node.activeInHierarchy()) return {false, "'" + node.path() + "' is not active"};
+    Rect r = worldRect(node);
+    if (r.w <= 0 || r.h <= 0) return {false, "'" + node.path() + "' has no area on screen"};
+    const Vec2 c = r.center();
+    pointerDown(scene, c);
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) pointerMove(scene, {c.x + by.x * i / steps, c.y + by.y * i / steps});
+    pointerUp(scene, {c.x + by.x, c.y + by.y});
+    return {true, ""};
+}
+
 void Input::enter(Node& node) {
     if (hovered_ == &node) return;
     if (hovered_) hovered_->onLeave.invoke();
@@ -188,7 +224,8 @@ void Input::leave(Node& node) {
 }
 
 void Input::forget() {
-    pressed_ = hovered_ = focused_ = nullptr;
+    pressed_ = hovered_ = focused_ = dragScroll_ = nullptr;
+    dragging_ = false;
 }
 
 }  // namespace zv

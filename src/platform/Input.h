@@ -3,6 +3,10 @@
 // over the same button that is interactable and active in the hierarchy; what lies topmost under
 // the pointer receives it, so a panel drawn over a button keeps it from being clicked. The
 // driver's `press` and keyboard shortcuts go through the same hit test as a finger.
+//
+// Scrolling: the wheel moves the scroll content under the pointer; a press that moves more than
+// a few pixels while held becomes a drag, which moves the scroll content it began in with the
+// pointer and clicks nothing.
 #include <string>
 
 #include "platform/Geometry.h"
@@ -23,6 +27,8 @@ public:
     void pointerUp(Scene& scene, Vec2 logical);
     void pointerMove(Scene& scene, Vec2 logical);
     void wheel(Scene& scene, Vec2 logical, float dy);
+    // How far a held pointer moves before its press becomes a drag, in logical pixels.
+    static constexpr float kDragThreshold = 16;
     void textTyped(const std::string& utf8);
     void backspace();
     void submit();  // Enter in a focused text input
@@ -30,6 +36,8 @@ public:
 
     // Clicks NODE as a pointer would: hit-test at its centre and press and release there.
     PressResult press(Scene& scene, Node& node);
+    // Presses at NODE's centre, moves the pointer by (DX, DY) in STEPS moves and releases it.
+    PressResult drag(Scene& scene, Node& node, Vec2 by, int steps = 8);
     // Calls NODE's enter or leave bindings as the pointer would.
     void enter(Node& node);
     void leave(Node& node);
@@ -47,6 +55,10 @@ private:
     Node* pressed_ = nullptr;
     Node* hovered_ = nullptr;
     Node* focused_ = nullptr;
+    // The scroll content a held pointer began in, where it was last, and whether it drags.
+    Node* dragScroll_ = nullptr;
+    Vec2 dragStart_, dragLast_;
+    bool dragging_ = false;
 };
 
 // The node's rectangle on the logical 1080 x 1920 screen, with every ancestor's transform.

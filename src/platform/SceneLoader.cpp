@@ -228,6 +228,8 @@ std::unique_ptr<Node> Builder::node(const json& j, const std::string& parentPath
         if (!it->is_array()) fail(path, "children must be a list");
         forEachChild(*it, [&](const json& c) { n->addChild(node(c, path)); });
     }
+    // A scroll content rectangle moves its first child.
+    if (n->scroll() && !n->scroll()->content) n->scroll()->content = n->child(0);
     if (auto it = j.find("components"); it != j.end()) {
         if (!it->is_array()) fail(path, "components must be a list");
         for (const auto& c : *it) {

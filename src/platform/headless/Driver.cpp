@@ -191,6 +191,23 @@ json Driver::run(const std::string& cmd, const std::string& rest) {
         if (!r.reached) out["why"] = r.why;
         return out;
     }
+    if (cmd == "drag") {
+        // drag PATH DX DY: presses at the node's centre and moves the pointer by DX, DY.
+        auto [path, tail] = firstWord(rest);
+        auto [dx, dy] = firstWord(tail);
+        Vec2 by{static_cast<float>(number(dx, "DX")), static_cast<float>(number(dy, "DY"))};
+        PressResult r = engine.input().drag(app_.scene(), node(path), by);
+        json out{{"reached", r.reached}};
+        if (!r.reached) out["why"] = r.why;
+        return out;
+    }
+    if (cmd == "wheel") {
+        // wheel PATH DY: turns the wheel over the node's centre (DY > 0 shows what lies above).
+        auto [path, dy] = firstWord(rest);
+        Node& n = node(path);
+        engine.input().wheel(app_.scene(), worldRect(n).center(), static_cast<float>(number(dy, "DY")));
+        return json::object();
+    }
     if (cmd == "enter") { engine.input().enter(node(rest)); return json::object(); }
     if (cmd == "leave") { engine.input().leave(node(rest)); return json::object(); }
     if (cmd == "type") {

@@ -73,6 +73,7 @@ int App::runWindow() {
                     break;
                 case SDL_FINGERDOWN: if (s) in.pointerDown(*s, touch(e.tfinger.x, e.tfinger.y)); break;
                 case SDL_FINGERUP: if (s) in.pointerUp(*s, touch(e.tfinger.x, e.tfinger.y)); break;
+                case SDL_FINGERMOTION: if (s) in.pointerMove(*s, touch(e.tfinger.x, e.tfinger.y)); break;
                 case SDL_MOUSEWHEEL: {
                     int mx = 0, my = 0;
                     SDL_GetMouseState(&mx, &my);
@@ -81,10 +82,12 @@ int App::runWindow() {
                 }
                 case SDL_TEXTINPUT: in.textTyped(e.text.text); break;
                 case SDL_KEYDOWN:
-                    if (in.typing()) {
+                    if (in.typing() && e.key.keysym.sym != SDLK_ESCAPE && e.key.keysym.sym != SDLK_AC_BACK) {
                         if (e.key.keysym.sym == SDLK_BACKSPACE) in.backspace();
                         else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) in.submit();
                     } else if (!e.key.repeat) {
+                        // Escape and the back key leave a text input and go on to the scene.
+                        if (in.typing()) in.submit();
                         engine_->key(SDL_GetKeyName(e.key.keysym.sym));
                     }
                     break;
