@@ -1,7 +1,7 @@
-// The game scene's shape as the code relies on it. The scene the build ships puts at every
-// position the code reaches the node meant to be there, and its text boxes are the ones the
-// question tool measures against; a scene whose panels lack such a node does not load, and says
-// which panel and position.
+// The shapes of the game scene and the menu scene as the code relies on them. The scenes the
+// build ships put at every position the code reaches the node meant to be there, and the game
+// scene's text boxes are the ones the question tool measures against; a scene whose panels lack
+// such a node does not load, and says which panel and position.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 
 #include "SceneFixture.h"
 #include "lifelines/JokerCatalogue.h"
+#include "menu/MenuViews.h"
+#include "menu/mainmenu.h"
 #include "platform/Culture.h"
 #include "platform/Layout.h"
 #include "platform/Scene.h"
@@ -53,8 +55,8 @@ json& uiFields(json& scene) { return nodeAt(scene, "UIManager")["components"][0]
 class SceneShapeTest : public SceneTest {
 protected:
     // The node of the shipped game scene at POSITIONS inside the panel of UIManager's field PANEL.
-    Node* at(const std::string& panel, const std::vector<size_t>& positions) {
-        std::string path = "@UIManager." + panel;
+    Node* at(const std::string& panel, const std::vector<size_t>& positions, const std::string& component = "UIManager") {
+        std::string path = "@" + component + "." + panel;
         for (size_t p : positions) path += "/#" + std::to_string(p);
         return app().scene().resolve(path);
     }
@@ -275,6 +277,91 @@ TEST_F(SceneShapeTest, AGameSceneOfTheWrongShapeDoesNotLoadAndNamesThePanelAndPo
         } catch (const SceneError& e) {
             const std::string m = e.what();
             EXPECT_NE(m.find("Start.json: " + std::string(c.node) + ": "), std::string::npos) << m;
+            EXPECT_NE(m.find(c.problem), std::string::npos) << m;
+        }
+    }
+}
+
+// The menu's panels reached by position (menu/MenuViews.h), as Place entries of mainmenu.
+std::vector<Place> menuContract() {
+    using CO = ChangeOfferView;
+    return {
+        {"namePanel", {NamePanelView::kPictures}, "FrameBack"},
+        {"namePanel", {NamePanelView::kPictures + 1}, "Avatar"},
+        {"namePanel", {NamePanelView::kPictures + 2}, "Frame"},
+        {"panel_nick_change_1_time", {CO::kMessage}, "Message"},
+        {"panel_nick_change_1_time", {CO::kChange}, "Change"},
+        {"panel_nick_change_1_time", {CO::kChange, CO::kLabel}, "Label"},
+        {"panel_nick_change_1_time", {CO::kBack}, "Back"},
+        {"panel_nick_change_1_time", {CO::kBack, CO::kLabel}, "Label"},
+    };
+}
+
+TEST_F(SceneShapeTest, TheShippedMenuScenePutsEachPanelsNodesWhereTheCodeReachesThem) {
+    launch("main");
+    for (const Place& p : menuContract()) {
+        Node* n = at(p.panel, p.positions, "mainmenu");
+        std::string where = "main.json: mainmenu." + p.panel;
+        for (size_t i : p.positions) where += " child " + std::to_string(i);
+        if (!n) {
+            ADD_FAILURE() << where << " should be '" << p.name << "', and the scene has nothing there";
+            continue;
+        }
+        EXPECT_EQ(n->name(), p.name) << where << " should be '" << p.name << "', and the scene has '" << n->path() << "' there";
+    }
+    // The picture lists cover every avatar and frame number, in order.
+    mainmenu& menu = *app().scene().findComponent<mainmenu>();
+    struct List { const std::vector<SpriteRef>& sprites; size_t count; const char* folder; };
+    for (List l : {List{menu.genderSprites, 26, "art/avatars/"}, {menu.frameSprites, 4, "art/frames/"},
+                   {menu.frameBackSprites, 4, "art/frame_backs/"}}) {
+        ASSERT_EQ(l.sprites.size(), l.count) << l.folder;
+        for (size_t i = 0; i < l.count; ++i) {
+            ASSERT_TRUE(l.sprites[i]) << l.folder << i;
+            std::string number = l.count > 10 && i < 10 ? "0" + std::to_string(i) : std::to_string(i);
+            EXPECT_EQ(l.sprites[i]->name, l.folder + number + ".svg");
+        }
+    }
+    // Four sound buttons, each a button that calls its own switch.
+    ASSERT_EQ(menu.sound_btns.size(), 4u);
+    const char* calls[] = {"mainmenu.ses_on", "mainmenu.ses_off", "mainmenu.sound_on", "mainmenu.sound_off"};
+    for (size_t i = 0; i < 4; ++i) {
+        ASSERT_TRUE(menu.sound_btns[i] && menu.sound_btns[i]->button()) << "sound_btns[" << i << "]";
+        EXPECT_EQ(menu.sound_btns[i]->button()->onClick.source, calls[i]) << "sound_btns[" << i << "]";
+    }
+}
+
+TEST_F(SceneShapeTest, AMenuSceneOfTheWrongShapeDoesNotLoadAndNamesThePanelAndPosition) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> damage;
+        const char* node;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"the change offer's message without its text",
+         [](json& s) { nodeAt(s, "Canvas/panel_nick_change_1_time/Message").erase("text"); },
+         "Canvas/panel_nick_change_1_time",
+         "mainmenu.panel_nick_change_1_time child 1 (message) is 'Message', which has no text"},
+        {"the name panel's avatar without its image", [](json& s) { nodeAt(s, "Canvas/Profile/Avatar").erase("image"); },
+         "Canvas/Profile", "mainmenu.namePanel child 1 (avatar picture) is 'Avatar', which has no image"},
+        {"the back button without its label",
+         [](json& s) { nodeAt(s, "Canvas/panel_nick_change_1_time/Back").erase("children"); },
+         "Canvas/panel_nick_change_1_time/Back",
+         "mainmenu.panel_nick_change_1_time child 3 child 0 (back button label) is missing"},
+    };
+    const json shipped = readJson(fs::path(ZV_ASSETS_DIR) / "scenes" / "main.json");
+    useTestAssets();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json scene = shipped;
+        c.damage(scene);
+        writeScene("main", scene.dump());
+        try {
+            start("main", "tr", 1);
+            ADD_FAILURE() << "the damaged scene loaded";
+        } catch (const SceneError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("main.json: " + std::string(c.node) + ": "), std::string::npos) << m;
             EXPECT_NE(m.find(c.problem), std::string::npos) << m;
         }
     }
