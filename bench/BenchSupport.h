@@ -43,6 +43,7 @@ struct ProcessRun {
     double firstAnswer = 0, exit = 0;
     long maxRssKiB = 0;
     std::string output, error;
+    std::vector<double> answers;  // seconds from the start to each answer line
 };
 
 // The largest resident memory the process PID has had so far (VmHWM), in KiB.
@@ -60,7 +61,10 @@ inline ProcessRun runGame(const std::filesystem::path& assets, const std::filesy
     using Clock = std::chrono::steady_clock;
     ProcessRun run;
     int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) return {0, 0, 0, "", "pipe failed"};
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) {
+        run.error = "pipe failed";
+        return run;
+    }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, in[0], 0);
@@ -79,7 +83,8 @@ inline ProcessRun runGame(const std::filesystem::path& assets, const std::filesy
     if (rc != 0) {
         ::close(in[1]);
         ::close(out[0]);
-        return {0, 0, 0, "", "cannot start " ZV_BINARY};
+        run.error = "cannot start " ZV_BINARY;
+        return run;
     }
     ssize_t wrote = ::write(in[1], script.data(), script.size());
     // Every command but the last (quit) answers with one line; once they are all in, the
@@ -94,6 +99,7 @@ inline ProcessRun runGame(const std::filesystem::path& assets, const std::filesy
             run.firstAnswer = std::chrono::duration<double>(Clock::now() - t0).count();
         run.output.append(buf, static_cast<size_t>(n));
         lines = static_cast<size_t>(std::count(run.output.begin(), run.output.end(), '\n'));
+        while (run.answers.size() < lines) run.answers.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
     }
     run.maxRssKiB = peakResidentKiB(pid);
     ::close(in[1]);

@@ -1,0 +1,88 @@
+// The main menu: a whole launch (bootstrap, loading screen, the complete menu) to its first
+// drawn frame on a fresh data folder, and opening each of the menu's panels, which shows it in
+// the very frame that follows.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "BenchSupport.h"
+#include "app/GameRegistry.h"
+#include "menu/mainmenu.h"
+#include "platform/App.h"
+#include "platform/Renderer.h"
+#include "platform/Scene.h"
+
+namespace {
+
+// The process from its start to the answer of `draw` once the menu runs: the bootstrap scene
+// loads the menu through its loading screen in four frames.
+void BM_MenuLaunchToFirstDrawnFrame(benchmark::State& state) {
+    double toFrame = 0;
+    for (auto _ : state) {
+        TempDir data("zv-bench-run");
+        ProcessRun run = runGame(ZV_ASSETS_DIR, data, "bootstrap", "frames 5\nscene\ndraw\nquit\n");
+        if (run.error.empty() && run.output.find("\"scene\":\"main\"") == std::string::npos)
+            run.error = "the menu was not running after five frames";
+        if (!run.error.empty() || run.answers.size() < 3) {
+            state.SkipWithError(run.error.empty() ? "no answer to draw" : run.error.c_str());
+            break;
+        }
+        state.SetIterationTime(run.answers[2]);
+        toFrame += run.answers[2];
+    }
+    if (state.iterations() > 0)
+        state.counters["to_first_frame_ms"] = 1000.0 * toFrame / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MenuLaunchToFirstDrawnFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+struct Menu {
+    TempDir data{"zv-bench"};
+    std::unique_ptr<zv::App> app;
+    Menu() {
+        zv::registerGameComponents();
+        app = std::make_unique<zv::App>(headlessOptions(data, ZV_ASSETS_DIR, "main"));
+        app->step();
+    }
+    ~Menu() { app.reset(); }  // before its data folder goes
+    zv::mainmenu& menu() { return *app->scene().findComponent<zv::mainmenu>(); }
+};
+
+// Opening a panel and drawing the next frame at 540 x 960, then closing it; the panel must be
+// on screen in that frame. Arg: 0 nick, 1 gender, 2 settings, 5 the leaderboard, 8 the change
+// offer, 9 the nick-required panel.
+void BM_MenuOpenPanelAndDraw(benchmark::State& state) {
+    Menu m;
+    zv::mainmenu& menu = m.menu();
+    const int which = static_cast<int>(state.range(0));
+    zv::Node* panel = which == 0 ? menu.panel_nick : which == 1 ? menu.genderPanel : which == 2 ? menu.settingsPanel
+                      : which == 5 ? menu.panel_cup : which == 8 ? menu.panel_nick_change_1_time : menu.nick_gerek_panel;
+    auto open = [&] {
+        if (which == 5) menu.open_leader();
+        else if (which == 8) menu.nick_1_time();
+        else if (which == 9) menu.nick_gerek();
+        else menu.open_panels(which);
+    };
+    auto close = [&] { panel->SetActive(false); };
+    zv::Renderer& r = m.app->offscreen();
+    open();  // the first opening rasterises the panel's texts once
+    m.app->step();
+    r.draw(m.app->scene());
+    close();
+    for (auto _ : state) {
+        open();
+        m.app->step();
+        r.draw(m.app->scene());
+        if (!panel->activeInHierarchy()) {
+            state.SkipWithError("the panel was not on screen in the frame after it opened");
+            break;
+        }
+        state.PauseTiming();
+        close();
+        m.app->step();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MenuOpenPanelAndDraw)->Arg(0)->Arg(1)->Arg(2)->Arg(5)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
+
+}  // namespace
