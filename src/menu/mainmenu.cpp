@@ -97,6 +97,7 @@ void mainmenu::describe(Describe<mainmenu>& d) {
     d.field("frame_title", &mainmenu::frame_title);
     d.field("d_slider", &mainmenu::d_slider);
     d.field("d_slider_text", &mainmenu::d_slider_text);
+    d.field("d_slider_fill", &mainmenu::d_slider_fill);
     d.field("bcount", &mainmenu::bcount);
     d.state("number_count", &mainmenu::number_count);
     d.state("hedef", &mainmenu::hedef);
@@ -261,6 +262,7 @@ void mainmenu::set_my_moneys() {
 void mainmenu::do_slider() {
     const int progress = shownAmount(profile::kDiamondProgress);
     if (d_slider) d_slider->setValue(static_cast<float>(progress / 1000000.0));
+    if (d_slider && d_slider_fill) d_slider_fill->fillAmount = d_slider->value();
     if (d_slider_text) {
         d_slider_text->setText(Culture::format(progress, "C0", us) + " / $1.000.000 (" +
                                Culture::format(progress / 10000.0, "0.00", shell::culture(shell::english())) + "%) ");

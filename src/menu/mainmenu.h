@@ -158,6 +158,8 @@ public:
     Text* frame_title = nullptr;
 
     Slider* d_slider = nullptr;
+    // The bar's picture, cut to the slider's value.
+    Image* d_slider_fill = nullptr;
     Text* d_slider_text = nullptr;
     Text* bcount = nullptr;
     float number_count = 0;

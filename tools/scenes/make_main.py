@@ -47,7 +47,8 @@ def diamond_bar():
     # The money earned towards the next diamond: mainmenu.d_slider and d_slider_text.
     return node("DiamondBar", [40, 206, 1000, 64], children=[
         node("Bar", [0, 8, 1000, 48], image=image("art/loading_bar_back.svg"),
-             slider={"interactable": False, "fillColor": [63, 216, 255, 200], "backColor": [0, 0, 0, 0]}),
+             slider={"interactable": False, "fillColor": [0, 0, 0, 0], "backColor": [0, 0, 0, 0]},
+             children=[node("Fill", image=image("art/loading_bar_fill.svg", fillMethod="horizontal", fill=0))]),
         node("Text", [0, 0, 1000, 64], text=text("$0 / $1.000.000 (0,00%) ", 34, WHITE, bold=True, wrap=False,
                                                   fit=22)),
     ])
@@ -61,7 +62,7 @@ def profile():
         node("FrameBack", pictures, image=image("art/frame_backs/0.svg")),
         node("Avatar", pictures, image=image("art/avatars/00.svg")),
         node("Frame", pictures, image=image("art/frames/0.svg")),
-        node("Nick", [220, 20, 550, 160], text=text("OYUNCU", 70, WHITE, bold=True, align="left", wrap=False, fit=30)),
+        node("Nick", [220, 20, 550, 160], text=text("OYUNCU", 70, WHITE, bold=True, align="left", wrap=False, fit=24)),
     ])
 
 
@@ -269,6 +270,7 @@ def menu():
         "more_languages": more_languages(),
         "d_slider": canvas_path("DiamondBar/Bar"),
         "d_slider_text": canvas_path("DiamondBar/Text"),
+        "d_slider_fill": canvas_path("DiamondBar/Bar/Fill"),
         "bcount": canvas_path("Count"),
         "namePanel": canvas_path("Profile"),
         "genderSprites": [f"art/avatars/{i:02d}.svg" for i in range(AVATARS)],
