@@ -394,5 +394,79 @@ TEST_F(MainMenuTest, OddProfileValuesAreShownSafelyLoggedOnceAndKept) {
     EXPECT_EQ(p[profile::kNick], longNick);
 }
 
+// The store's panels as plain stand-ins, with the labels the store front and the joker page
+// turn into English: open_panels and close_panels by their numbers, and Escape through them.
+const char* kStoreScene = R"J({ "nodes": [
+  { "name": "Canvas", "children": [
+      { "name": "Market", "active": false, "image": {}, "children": [
+          { "name": "Front", "children": [
+              { "name": "Title", "text": { "text": "ÇERÇEVE" } },
+              { "name": "Info", "text": { "text": "BİLGİ" } },
+              { "name": "More", "text": { "text": "DAHA.." } },
+              { "name": "Now", "text": { "text": "HEMEN" } } ] },
+          { "name": "Avatars", "active": false, "image": {} },
+          { "name": "Jokers", "active": false, "image": {}, "children": [
+              { "name": "Buy", "text": { "text": "SATIN AL" } } ] },
+          { "name": "Frames", "active": false, "image": {} } ] },
+      { "name": "Cup", "active": false, "image": {} } ] },
+  { "name": "Menu", "components": [ { "type": "mainmenu", "fields": {
+      "panel_market": "Canvas/Market", "panel_mainn": "Canvas/Market/Front",
+      "panel_avatar": "Canvas/Market/Avatars", "panel_jokers": "Canvas/Market/Jokers",
+      "panel_frames": "Canvas/Market/Frames", "panel_cup": "Canvas/Cup",
+      "frame_title": "Canvas/Market/Front/Title", "txt_infos": ["Canvas/Market/Front/Info"],
+      "joker_headers": ["Canvas/Market/Jokers/Buy"],
+      "languages": [null, null, null, null, null, null, null, null, null, null, null, null, null, null, null,
+                    null, null, null, null, "Canvas/Market/Front/More", null, null, null, null, null, null,
+                    "Canvas/Market/Front/Now"] } } ] } ] })J";
+
+TEST_F(MainMenuTest, StorePagesOpenAndCloseByTheirNumbers) {
+    for (const char* lang : {"tr", "en"}) {
+        SCOPED_TRACE(lang);
+        const bool en = std::string(lang) == "en";
+        useTestAssets();
+        writeScene("main", kStoreScene);
+        freshData();
+        start("main", lang, 1);
+        frames(1);
+        auto open = [&] {
+            std::string s;
+            for (const char* p : {"Canvas/Market", "Canvas/Market/Front", "Canvas/Market/Avatars", "Canvas/Market/Jokers",
+                                  "Canvas/Market/Frames", "Canvas/Cup"})
+                s += node(p)["active"].get<bool>() ? "1" : "0";
+            return s;
+        };
+        cmd("call mainmenu.open_panels 3");
+        EXPECT_EQ(open(), "110000");
+        EXPECT_EQ(text("Canvas/Market/Front/Title"), en ? "FRAME" : "ÇERÇEVE");
+        EXPECT_EQ(text("Canvas/Market/Front/Info"), en ? "INFO" : "BİLGİ");
+        EXPECT_EQ(text("Canvas/Market/Front/More"), en ? "MORE.." : "DAHA..");
+        EXPECT_EQ(text("Canvas/Market/Front/Now"), en ? "NOW" : "HEMEN");
+        cmd("call mainmenu.open_panels 5");
+        EXPECT_EQ(open(), "100100");
+        EXPECT_EQ(text("Canvas/Market/Jokers/Buy"), en ? "BUY" : "SATIN AL");
+        cmd("call mainmenu.close_panels 7");
+        EXPECT_EQ(open(), "110000");
+        cmd("call mainmenu.open_panels 4");
+        EXPECT_EQ(open(), "101000");
+        cmd("call mainmenu.close_panels 4");
+        EXPECT_EQ(open(), "100000") << "4 only hides the avatar page";
+        cmd("call mainmenu.close_panels 6");
+        EXPECT_EQ(open(), "110000");
+        cmd("call mainmenu.open_panels 7");
+        EXPECT_EQ(open(), "100010");
+        cmd("key Escape");
+        EXPECT_EQ(open(), "110000") << "Escape goes back from a page to the front";
+        cmd("key Escape");
+        EXPECT_EQ(open(), "010000") << "and then leaves the store";
+        for (int unknown : {-1, 6, 8, 10, 255}) cmd("call mainmenu.open_panels " + std::to_string(unknown));
+        for (int unknown : {-1, 8, 10, 255}) cmd("call mainmenu.close_panels " + std::to_string(unknown));
+        EXPECT_EQ(open(), "010000") << "numbers without a panel do nothing";
+        cmd("call mainmenu.open_leader");
+        EXPECT_EQ(open(), "010001");
+        cmd("call mainmenu.close_panels 5");
+        EXPECT_EQ(open(), "010000");
+    }
+}
+
 }  // namespace
 }  // namespace zv::test
