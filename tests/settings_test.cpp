@@ -18,10 +18,13 @@ protected:
     TempDir dir{"zv-settings"};
     fs::path shipped = dir / "assets" / "settings.json";
     fs::path overrides = dir / "data" / "settings.json";
+    // The two app-store pages every shipped settings file gives, for a JSON object's inside.
+    static constexpr const char* kPages =
+        R"("store_page": "https://store.example/zv", "developer_page": "https://store.example/maker")";
 };
 
 TEST_F(SettingsTest, EachLayerOverridesTheOneBeforeAndSaysWhereTheValueCameFrom) {
-    writeFile(shipped, R"({"board": "http://127.0.0.1:8417"})");
+    writeFile(shipped, std::string(R"({"board": "http://127.0.0.1:8417", )") + kPages + "}");
     struct Case {
         const char* dataFile;  // nullptr: no file in the data folder
         const char* env;
@@ -59,7 +62,8 @@ TEST_F(SettingsTest, ABadSettingNamesTheFileOrVariableAndTheKey) {
         std::vector<std::string> expected;  // parts of the message
     };
     const std::string s = shipped.string(), d = overrides.string();
-    const char* good = R"({"board": "off"})";
+    const std::string goodText = std::string(R"({"board": "off", )") + kPages + "}";
+    const char* good = goodText.c_str();
     const Case cases[] = {
         {nullptr, nullptr, nullptr, {"missing settings file " + s}},
         {"{}", nullptr, nullptr, {s, "\"board\" has no default"}},
@@ -70,6 +74,10 @@ TEST_F(SettingsTest, ABadSettingNamesTheFileOrVariableAndTheKey) {
         {good, R"({"board": "127.0.0.1:8417"})", nullptr, {d, "\"board\"", "'127.0.0.1:8417' is not a board address"}},
         {good, R"({"board": "http://"})", nullptr, {d, "is not a board address"}},
         {good, nullptr, "ftp://x", {"environment variable ZENTROVAN_BOARD", "'ftp://x' is not a board address"}},
+        {good, R"x({"store_page": "javascript:alert(1)"})x", nullptr,
+         {d, "\"store_page\"", "'javascript:alert(1)' is not a web address"}},
+        {R"({"board": "off", "store_page": "https://store.example/zv"})", nullptr, nullptr,
+         {s, "\"developer_page\" has no default"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.back());

@@ -10,13 +10,13 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ProfileStore.h"
+#include "platform/Settings.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/Web.h"
 #include "services/DBManager.h"
 #include "services/PlayerProfile.h"
 #include "shell/Localisation.h"
-#include "shell/StoreLinks.h"
 
 namespace zv {
 
@@ -412,15 +412,16 @@ void mainmenu::sound_fix() {
 // Links and the way into a run
 
 void mainmenu::openLink(const std::string& url) {
-    if (!shell::isWebAddress(url)) {
+    // The settings accept only web addresses; an empty one (no settings loaded) goes nowhere either.
+    if (!(url.starts_with("https://") || url.starts_with("http://"))) {
         Log::error("refusing to open \"" + url + "\": only http and https addresses are opened");
         return;
     }
     Web::openURL(url);
 }
 
-void mainmenu::oyver() { openLink(shell::kGameStorePage); }
-void mainmenu::othergames() { openLink(shell::kDeveloperPage); }
+void mainmenu::oyver() { openLink(Settings::text(Settings::kStorePage)); }
+void mainmenu::othergames() { openLink(Settings::text(Settings::kDeveloperPage)); }
 void mainmenu::test_review() {}
 
 void mainmenu::StartGame() {

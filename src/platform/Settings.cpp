@@ -13,6 +13,11 @@ namespace fs = std::filesystem;
 const Setting kBoard{"board", "ZENTROVAN_BOARD", "--board",
                      "the online leaderboard's address (http://HOST:PORT or https://...), or off"};
 
+const Setting kStorePage{"store_page", "ZENTROVAN_STORE_PAGE", "--store-page",
+                         "the game's page in the app store (http:// or https://), opened to rate the game"};
+const Setting kDeveloperPage{"developer_page", "ZENTROVAN_DEVELOPER_PAGE", "--developer-page",
+                             "the maker's page in the app store (http:// or https://), opened for other games"};
+
 namespace {
 
 // What a value must look like; returns the problem, or "" when the value is good.
@@ -27,6 +32,14 @@ std::string checkBoard(const std::string& v) {
     return "";
 }
 
+std::string checkPage(const std::string& v) {
+    const bool web = v.starts_with("http://") || v.starts_with("https://");
+    const std::string rest = web ? v.substr(v.find("//") + 2) : "";
+    if (!web || rest.empty() || rest[0] == '/' || rest.find_first_of(" \t\r\n") != std::string::npos)
+        return "'" + v + "' is not a web address (give http://... or https://...)";
+    return "";
+}
+
 struct Entry {
     const Setting* setting;
     Check check;
@@ -35,6 +48,8 @@ struct Entry {
 const std::vector<Entry>& table() {
     static const std::vector<Entry> t = {
         {&kBoard, checkBoard},
+        {&kStorePage, checkPage},
+        {&kDeveloperPage, checkPage},
     };
     return t;
 }

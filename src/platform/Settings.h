@@ -28,6 +28,10 @@ struct Setting {
 
 // The online leaderboard's address: an http:// or https:// address, or "off" to play with no board.
 extern const Setting kBoard;
+// The game's own page in the app store (rating the game) and the maker's developer page (other
+// games): http:// or https:// addresses.
+extern const Setting kStorePage;
+extern const Setting kDeveloperPage;
 
 // Every setting, in the order --help lists them.
 const std::vector<const Setting*>& all();
