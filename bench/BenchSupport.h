@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
@@ -23,6 +24,9 @@
 extern char** environ;
 
 using zv::test::TempDir;
+
+// Every operator new of the benchmark process so far (counted in engine_bench.cpp).
+std::uint64_t allocationsSoFar();
 
 // A headless game on SCENE with a fixed seed and no log on stderr.
 inline zv::AppOptions headlessOptions(const std::filesystem::path& data, const std::filesystem::path& assets,

@@ -37,6 +37,8 @@ namespace {
 std::atomic<std::uint64_t> gAllocations{0};
 }  // namespace
 
+std::uint64_t allocationsSoFar() { return gAllocations.load(); }
+
 // GCC sees malloc inside new and free inside delete and warns of a mismatch that is not one.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

@@ -1,6 +1,6 @@
 // The main menu: a whole launch (bootstrap, loading screen, the complete menu) to its first
-// drawn frame on a fresh data folder, and opening each of the menu's panels, which shows it in
-// the very frame that follows.
+// drawn frame on a fresh data folder, a frame of the waiting menu, and opening each of the
+// menu's panels, which shows it in the very frame that follows.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -47,6 +47,18 @@ struct Menu {
     ~Menu() { app.reset(); }  // before its data folder goes
     zv::mainmenu& menu() { return *app->scene().findComponent<zv::mainmenu>(); }
 };
+
+// One frame of the menu while it waits for the player (drawing aside): nothing to allocate.
+void BM_MenuWaitingFrame(benchmark::State& state) {
+    Menu m;
+    m.app->engine().drawEachFrame = false;
+    for (int i = 0; i < 3; ++i) m.app->step();
+    const std::uint64_t before = allocationsSoFar();
+    for (auto _ : state) m.app->step();
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocationsSoFar() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MenuWaitingFrame)->Unit(benchmark::kMicrosecond);
 
 // Opening a panel and drawing the next frame at 540 x 960, then closing it; the panel must be
 // on screen in that frame. Arg: 0 nick, 1 gender, 2 settings, 5 the leaderboard, 8 the change

@@ -214,7 +214,12 @@ void mainmenu::Update() {
         number_count = static_cast<float>(hedef);
         xy_t = true;
     }
-    if (bcount) bcount->setText(Culture::format(number_count, "0"));
+    // The label changes only when its whole number does, so a waiting menu formats nothing.
+    const auto shown = static_cast<long long>(std::nearbyint(number_count));  // "0" rounds half to even
+    if (bcount && shown != shownCount_) {
+        shownCount_ = shown;
+        bcount->setText(std::to_string(shown));
+    }
 }
 
 void mainmenu::OnKey(std::string_view key) {

@@ -204,6 +204,7 @@ private:
 
     std::optional<NamePanelView> name_;
     std::optional<ChangeOfferView> offer_;
+    long long shownCount_ = -1;  // what `bcount` shows
     std::set<std::string> loggedKeys_;
     // The panels Escape closes, in drawing order, each with its close action.
     std::vector<std::pair<Node*, std::function<void()>>> escapes_;
