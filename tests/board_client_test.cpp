@@ -345,5 +345,43 @@ TEST_F(BoardClientTest, WithTheBoardOffNothingIsSent) {
     EXPECT_TRUE(server.record("Ali").is_null());
 }
 
+// The shipped menu end to end: a new player's nick typed into the nick panel is registered and
+// the menu comes back with the change offer behind the nick button; a nick the board cannot hold
+// never leaves the panel; a taken one shows the notice in the panel, in the player's language.
+TEST_F(BoardClientTest, TheShippedNickPanelRegistersRefusesAndSaysWhenANickIsTaken) {
+    server.seed({rec("Deniz", 5, 2, 9000)});
+    menu();
+    player("OYUNCU", 0, 2, 0, 700);
+    menu();
+    ASSERT_TRUE(press("Canvas/NickButton"));
+    for (const char* bad : {"a.b", "x/y", "[z]"}) {
+        cmd(std::string("type @mainmenu.iField ") + bad);
+        ASSERT_TRUE(press("@mainmenu.panel_nick_crt_btn"));
+        idle();
+        EXPECT_TRUE(node("@mainmenu.nick_refusal")["activeInHierarchy"]) << bad;
+        // The service, had it been asked, would have stored the nick and held the button.
+        EXPECT_EQ(text(profile::kNick), "OYUNCU") << bad;
+        EXPECT_TRUE(node("@mainmenu.panel_nick_crt_btn")["interactable"]) << bad;
+    }
+    cmd("type @mainmenu.iField Deniz");
+    ASSERT_TRUE(press("@mainmenu.panel_nick_crt_btn"));
+    idle();
+    EXPECT_TRUE(node("@mainmenu.ltfntr")["activeInHierarchy"]);
+    EXPECT_EQ(node("@mainmenu.ltfntr")["text"], "Bu isim başkası tarafından kullanılıyor.");
+    EXPECT_TRUE(node("@mainmenu.panel_nick_crt_btn")["interactable"]);
+    EXPECT_EQ(pref(profile::kRegistered), 0);
+
+    cmd("type @mainmenu.iField Ayşe Nur");
+    ASSERT_TRUE(press("@mainmenu.panel_nick_crt_btn"));
+    idle();
+    EXPECT_EQ(server.record("Ayşe Nur"), rec("Ayşe Nur", 2, 0, 700));
+    EXPECT_EQ(pref(profile::kRegistered), 1);
+    EXPECT_EQ(sceneName(), "main");
+    EXPECT_FALSE(node("@mainmenu.panel_nick")["active"]) << "the menu was loaded again";
+    EXPECT_EQ(node("@mainmenu.test_text")["text"], "Ayşe Nur");
+    ASSERT_TRUE(press("Canvas/NickButton"));
+    EXPECT_TRUE(node("@mainmenu.panel_nick_change_1_time")["active"]);
+}
+
 }  // namespace
 }  // namespace zv::test
