@@ -455,7 +455,8 @@ Response Board::postReport(const Request& req, std::int64_t now) {
     if (check.status != 200) return error(check.status, check.error);
     if (int wait = perReporter_.take(owner, now))
         return {429, errorJson("too many reports with this credential: try again later"), wait};
-    StoredReport report{newReportKey(now), now, owner, std::move(check.body), 0};
+    const std::int64_t at = reportTimeMs(now);
+    StoredReport report{newReportKey(at), at, owner, std::move(check.body), 0};
     storage_.addReport(report);
     return {200, "{\"name\":" + jsonString(report.key) + "}"};
 }

@@ -1,6 +1,7 @@
 #include "Reports.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -243,6 +244,16 @@ std::string reviewJson(const std::vector<StoredReport>& newestFirst) {
     }
     return json({{"reports", newestFirst.size()}, {"open", open}, {"questions", groups}})
         .dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::int64_t reportTimeMs(std::int64_t nowMs) {
+    static std::atomic<std::int64_t> last{0};
+    std::int64_t prev = last.load();
+    std::int64_t next;
+    do {
+        next = std::max(nowMs, prev + 1);
+    } while (!last.compare_exchange_weak(prev, next));
+    return next;
 }
 
 std::string newReportKey(std::int64_t nowMs) {

@@ -64,4 +64,9 @@ std::string reviewJson(const std::vector<StoredReport>& newestFirst);
 // by time.
 std::string newReportKey(std::int64_t nowMs);
 
+// The time a new report is stored under: NOWMS, or one millisecond after the last report this
+// process stored when that is later, so that two reports sent within one millisecond keep the
+// order in which they arrived (newest first in the review).
+std::int64_t reportTimeMs(std::int64_t nowMs);
+
 }  // namespace zvb
