@@ -153,6 +153,7 @@ void mainmenu::describe(Describe<mainmenu>& d) {
     d.method("test_nick", &mainmenu::test_nick);
     d.method("nick_done", &mainmenu::nick_done);
     d.method("set_me_rank", &mainmenu::set_me_rank);
+    describeStore(d);
 }
 
 void mainmenu::Awake() {

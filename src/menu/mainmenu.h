@@ -12,18 +12,23 @@
 // The methods live in one file per concern: mainmenu.cpp (start, panels, labels, switches,
 // keys), mainmenu_nick.cpp (the nick panels and the profile picture), mainmenu_identity.cpp (what
 // the leaderboard service calls back), mainmenu_rank.cpp (the leaderboard's rows) and
-// mainmenu_store.cpp (the store's pages).
+// mainmenu_store.cpp with AvatarShop.cpp, JokerShop.cpp and Rewards.cpp (the store).
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "lifelines/JokerCatalogue.h"
 #include "menu/MenuViews.h"
+#include "menu/StoreCatalogue.h"
 #include "platform/Component.h"
 #include "platform/Resources.h"
 #include "platform/Widgets.h"
@@ -32,6 +37,7 @@ namespace zv {
 
 class loading_screen;
 class DBManager;
+struct StoreViews;
 
 // One leaderboard row as the leaderboard service hands it over.
 struct RankRow {
@@ -44,6 +50,8 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RankRow, nick, avatar, score, frame)
 
 class mainmenu : public Component {
 public:
+    mainmenu();
+    ~mainmenu() override;
     static void describe(Describe<mainmenu>& d);
     void Awake() override;
     void Start() override;
@@ -110,18 +118,79 @@ public:
     void set_me_rank_real(int siram);
     void set_me_rank();
 
-    // The store's pages (mainmenu_store.cpp): the reward box, the purchase notice and each
-    // page's refresh.
+    // The store (mainmenu_store.cpp, AvatarShop.cpp, JokerShop.cpp, Rewards.cpp): the reward
+    // box, the purchase notice and each page's refresh.
     void open_box();
+    // The purchase notice for one second: `bought` says whether the purchase was made;
+    // CURRENCY is 0 for money, 1 for diamonds.
     Task openNoMoney(std::string heada, std::string amount, int currency);
-    void refreshStoreFront();
-    void refreshAvatarPage();
-    void refreshJokerPage();
+    // What opening or leaving a store page refreshes.
+    void refreshStoreFront();  // the store's English titles, the featured jokers and frames
+    void refreshAvatarPage();  // colours, prices, owned looks, the chosen one
+    void refreshJokerPage();   // the jokers' names and prices in the player's language, colours, held jokers
     void refreshFramePage();
     // In English, the price labels of the diamond avatars read "75 Diamond".
     void avatarPricesInEnglish();
-    // The store's panels that Escape closes, topmost last, each with how it closes.
+    // Called once from Awake: binds the store's views (a scene of the wrong shape stops there)
+    // and adds the store's panels that Escape closes, each with how it closes.
     void storeEscapes(std::vector<std::pair<Node*, std::function<void()>>>& out);
+
+    // Avatars and frames: Y and X are catalogue numbers.
+    void setting_avatars(int y);
+    void setting_frames(int y);
+    void buy_avatars(int x);
+    void buy_avatars_diamond(int x);
+    void buy_frames(int x);
+    void buy_frames_diamond(int x);
+    void set_avatars_color();
+    void set_frames_color();
+    void cleanothers();
+    void cleanother_frames();
+    void choose_avatar();
+    void choose_frames();
+    void fix_languages_frame(int cod);
+    void activate_panelmmains_framesy();
+
+    // Jokers: HEADER is a joker's Turkish panel name.
+    void buy_jokers(std::string header);
+    void set_satinals();
+    void set_jokerbuys();
+    void activate_panelmmains_jokers();
+    void open_infos(std::string header);
+    void close_infos();
+
+    // The reward box and the advert reward panel (A: 1 the joker prize, 2 the avatar prize).
+    void close_box();
+    void joker_kazan(int a);
+    void close_jokeravatar();
+    // Called by the advert controller once a rewarded joker or avatar advert has been watched.
+    void joker_adssss();
+    void avataradsssss();
+
+    Node* panel_avatar_alt = nullptr;
+    Node* panel_frames_alt = nullptr;
+    Node* panel_genel = nullptr;
+    Node* panel_box = nullptr;
+    Node* panel_winads = nullptr;
+    std::vector<Text*> satin_als;          // joker price labels, by the joker's shopPriceLabel
+    std::vector<Node*> jokerler;           // joker buy buttons, by the joker's shopButton
+    std::vector<Image*> jokerimages;       // joker pictures, by shopButton
+    std::vector<Text*> joker_names;        // the joker page's names, by shopPriceLabel
+    // The store's own titles and back labels, English in kStoreEnglish order.
+    std::vector<Text*> store_texts;
+    // Entry looks: 0 avatar, 2 diamond-priced, 3 chosen, 4 frame.
+    std::vector<SpriteRef> avatar_select_sprites;
+    // Store-front card looks: 8/9 the frame 3 card normal/chosen, 10/11 the frame 2 card.
+    std::vector<SpriteRef> mmain_sprites;
+
+    // Prices (the scene may override them): each avatar's and frame's own field, and the
+    // jokers' by joker index (the fields phoneprice, fiftyprice and so on).
+    std::array<int, store::kAvatarCount> avatar_prices{};
+    std::array<int, store::kFrameCount> frame_prices{};
+    std::array<int, jokers::kJokers.size()> joker_prices{};
+    // The purchase under way.
+    int avatar_price = 0, frame_price = 0, avatar_price_diamond = 0, frame_price_diamond = 0;
+    std::string avatar_gereken, frame_gereken;
 
     // Scene start.
     loading_screen* LS = nullptr;
@@ -209,6 +278,15 @@ private:
     // The panels Escape closes, in drawing order, each with its close action.
     std::vector<std::pair<Node*, std::function<void()>>> escapes_;
     TaskSlot refusal_;
+
+    // The store's.
+    static void describeStore(Describe<mainmenu>& d);
+    void bindStore();
+    const StoreViews& store() const { return *store_; }
+    // Refuses a negative price from the scene, naming the node and the field.
+    void checkPrices() const;
+    bool english() const;
+    std::unique_ptr<StoreViews> store_;
 };
 
 }  // namespace zv

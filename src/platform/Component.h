@@ -11,6 +11,7 @@
 //       d.method("AnswerButton", &UIManager::AnswerButton);
 //   }
 //   registerComponent<UIManager>("UIManager");
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -150,6 +151,19 @@ public:
         FieldInfo f = base(name, member);
         f.set = [member](Component& c, const nlohmann::json& j, const LoadContext& ctx) {
             FieldCodec<T>::read(j, static_cast<C&>(c).*member, ctx);
+        };
+        t_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // Element INDEX of an array member as a field of its own, NAME ("avatar_price_3"): a family
+    // of numbered fields that the code keeps in one array.
+    template <class T, size_t N>
+    Describe& element(std::string name, std::array<T, N> C::*member, size_t index) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.get = [member, index](const Component& c) { return FieldCodec<T>::write((static_cast<const C&>(c).*member)[index]); };
+        f.set = [member, index](Component& c, const nlohmann::json& j, const LoadContext& ctx) {
+            FieldCodec<T>::read(j, (static_cast<C&>(c).*member)[index], ctx);
         };
         t_.fields.push_back(std::move(f));
         return *this;

@@ -40,6 +40,12 @@ Node& PanelBinder::at(size_t position, const char* role, Widget widget) const {
     return *n;
 }
 
+Node& PanelBinder::self(const char* role, Widget widget) const {
+    if (!carries(*panel_, widget))
+        fail(*panel_, what_ + " (" + role + ") is '" + panel_->name() + "', which has no " + widgetName(widget));
+    return *panel_;
+}
+
 PanelBinder PanelBinder::group(size_t position, const char* role) const {
     return PanelBinder(file_, what_ + " child " + std::to_string(position), at(position, role));
 }

@@ -25,6 +25,8 @@ public:
     Node& panel() const { return *panel_; }
     // Child POSITION of the panel, used as ROLE, carrying WIDGET.
     Node& at(size_t position, const char* role, Widget widget = Widget::Any) const;
+    // The panel itself, used as ROLE, carrying WIDGET (an entry that is its own button).
+    Node& self(const char* role, Widget widget) const;
     // Child POSITION as a panel of its own, whose children are bound in turn.
     PanelBinder group(size_t position, const char* role) const;
 

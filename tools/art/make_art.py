@@ -17,6 +17,7 @@ import icons  # noqa: E402
 import jokers  # noqa: E402
 import logo  # noqa: E402
 import people  # noqa: E402
+import store  # noqa: E402
 import studio  # noqa: E402
 import ui  # noqa: E402
 
@@ -61,6 +62,8 @@ def main():
     for i in range(4):
         write(f"art/frames/{i}.svg", frames.frame(i))
         write(f"art/frame_backs/{i}.svg", frames.frame_back(i))
+    for rel, text in sorted(store.files().items()):
+        write(f"art/{rel}", text)
     for i, p in enumerate(people.KNOWERS):
         write(f"Resources/Knowers/{i + 1}.svg", people.person(p, people.FRIEND_BACK))
     for i, p in enumerate(people.EXPERTS):
