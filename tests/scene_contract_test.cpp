@@ -13,6 +13,7 @@
 #include "SceneFixture.h"
 #include "lifelines/JokerCatalogue.h"
 #include "menu/MenuViews.h"
+#include "menu/StoreViews.h"
 #include "menu/mainmenu.h"
 #include "platform/Culture.h"
 #include "platform/Layout.h"
@@ -52,6 +53,14 @@ json& nodeAt(json& scene, const std::string& path) {
 
 json& uiFields(json& scene) { return nodeAt(scene, "UIManager")["components"][0]["fields"]; }
 
+// What the scene must hold where the code reaches by position: the panel (a field of the
+// scene's controller), the positions from the panel down, and the name the scene gives that node.
+struct Place {
+    std::string panel;
+    std::vector<size_t> positions;
+    std::string name;
+};
+
 class SceneShapeTest : public SceneTest {
 protected:
     // The node of the shipped game scene at POSITIONS inside the panel of UIManager's field PANEL.
@@ -60,14 +69,10 @@ protected:
         for (size_t p : positions) path += "/#" + std::to_string(p);
         return app().scene().resolve(path);
     }
-};
-
-// What the scene must hold where the code reaches by position: the panel (a UIManager field),
-// the positions from the panel down, and the name the scene gives that node.
-struct Place {
-    std::string panel;
-    std::vector<size_t> positions;
-    std::string name;
+    void expectRefused(const std::string& scene, const char* what, const std::function<void(json&)>& damage,
+                       const std::string& problem);
+    // The launched scene FILE holds each of CONTRACT's nodes at its place below COMPONENT's field.
+    void expectPlaces(const std::string& file, const std::string& component, const std::vector<Place>& contract);
 };
 
 std::vector<Place> gameScreenContract() {
@@ -149,25 +154,26 @@ std::vector<Place> gameScreenContract() {
     return t;
 }
 
-std::string describe(const Place& p) {
-    std::string s = "UIManager." + p.panel;
-    for (size_t i : p.positions) s += " child " + std::to_string(i);
-    return s;
+void SceneShapeTest::expectPlaces(const std::string& file, const std::string& component,
+                                  const std::vector<Place>& contract) {
+    for (const Place& p : contract) {
+        Node* n = at(p.panel, p.positions, component);
+        std::string where = file + ": " + component + "." + p.panel;
+        for (size_t i : p.positions) where += " child " + std::to_string(i);
+        if (!n) {
+            ADD_FAILURE() << where << " should be '" << p.name << "', and the scene has nothing there";
+            continue;
+        }
+        EXPECT_EQ(n->name(), p.name) << where << " should be '" << p.name << "', and the scene has '" << n->path()
+                                     << "' there";
+    }
 }
 
 // The shipped scene loads (so every bound node carries its widget) and holds at each position
 // the node meant for it: a generator that moves a node fails here, naming the place.
 TEST_F(SceneShapeTest, TheShippedGameScenePutsEachPanelsNodesWhereTheCodeReachesThem) {
     launch("Start");
-    for (const Place& p : gameScreenContract()) {
-        Node* n = at(p.panel, p.positions);
-        if (!n) {
-            ADD_FAILURE() << "Start.json: " << describe(p) << " should be '" << p.name << "', and the scene has nothing there";
-            continue;
-        }
-        EXPECT_EQ(n->name(), p.name) << "Start.json: " << describe(p) << " should be '" << p.name
-                                     << "', and the scene has '" << n->path() << "' there";
-    }
+    expectPlaces("Start.json", "UIManager", gameScreenContract());
 }
 
 // The scene's jokers are the catalogue's: each upper-bar button where the catalogue puts it,
@@ -237,6 +243,23 @@ TEST_F(SceneShapeTest, TheGameSceneLaysTheQuestionAndAnswersOutAsTheQuestionTool
     }
 }
 
+// The shipped scene SCENE damaged by DAMAGE does not load, and says PROBLEM after its file name.
+void SceneShapeTest::expectRefused(const std::string& scene, const char* what, const std::function<void(json&)>& damage,
+                                   const std::string& problem) {
+    SCOPED_TRACE(what);
+    json doc = readJson(fs::path(ZV_ASSETS_DIR) / "scenes" / (scene + ".json"));
+    damage(doc);
+    if (ownAssets_.empty()) useTestAssets();
+    writeScene(scene, doc.dump());
+    try {
+        start(scene, "tr", 1);
+        ADD_FAILURE() << "the damaged scene loaded";
+    } catch (const SceneError& e) {
+        const std::string m = e.what();
+        EXPECT_NE(m.find(scene + ".json: " + problem), std::string::npos) << m;
+    }
+}
+
 // Each case damages the shipped game scene in one place.
 TEST_F(SceneShapeTest, AGameSceneOfTheWrongShapeDoesNotLoadAndNamesThePanelAndPosition) {
     struct Case {
@@ -264,23 +287,10 @@ TEST_F(SceneShapeTest, AGameSceneOfTheWrongShapeDoesNotLoadAndNamesThePanelAndPo
          [](json& s) { nodeAt(s, "Canvas/audiencePanel")["children"].get_ref<json::array_t&>().resize(10); },
          "Canvas/audiencePanel", "UIManager.audiencePanel child 10 (bar) is missing: the panel has 10 children"},
     };
-    const json shipped = readJson(fs::path(ZV_ASSETS_DIR) / "scenes" / "Start.json");
-    useTestAssets();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        json scene = shipped;
-        c.damage(scene);
-        writeScene("Start", scene.dump());
-        try {
-            start("Start", "tr", 1);
-            ADD_FAILURE() << "the damaged scene loaded";
-        } catch (const SceneError& e) {
-            const std::string m = e.what();
-            EXPECT_NE(m.find("Start.json: " + std::string(c.node) + ": "), std::string::npos) << m;
-            EXPECT_NE(m.find(c.problem), std::string::npos) << m;
-        }
-    }
+    for (const Case& c : cases) expectRefused("Start", c.what, c.damage, std::string(c.node) + ": " + c.problem);
 }
+
+// ---- The menu scene and its store ------------------------------------------------------------
 
 // The menu's panels reached by position (menu/MenuViews.h), as Place entries of mainmenu.
 std::vector<Place> menuContract() {
@@ -297,18 +307,89 @@ std::vector<Place> menuContract() {
     };
 }
 
+// What the menu scene must hold where the store's code reaches by position (the panel is a
+// mainmenu field).
+std::vector<Place> storeContract() {
+    using SN = StoreNoticeView;
+    using JI = JokerInfoView;
+    using RB = RewardBoxView;
+    using WA = WinAdsView;
+    using SF = StoreFrontView;
+    using JC = JokerCardView;
+    using FC = FrameCardView;
+    std::vector<Place> t = {
+        {"panel_nomoney", {SN::kTitle}, "Title"},          {"panel_nomoney", {SN::kFailure}, "Failure"},
+        {"panel_nomoney", {SN::kRequired}, "Required"},    {"panel_nomoney", {SN::kSuccessTr}, "SuccessTr"},
+        {"panel_nomoney", {SN::kSuccessEn}, "SuccessEn"},  {"panel_nomoney", {SN::kDiamondIcon}, "Diamond"},
+        {"panel_nomoney", {SN::kMoneyIcon}, "Coin"},       {"panel_genel", {JI::kTitle}, "Title"},
+        {"panel_box", {RB::kJoker}, "JokerButton"},        {"panel_box", {RB::kAvatar}, "AvatarButton"},
+        {"panel_box", {RB::kBack}, "Back"},                {"panel_box", {RB::kBack, RB::kLabel}, "Label"},
+        {"panel_winads", {WA::kHeader}, "Header"},         {"panel_winads", {WA::kTitle}, "Title"},
+        {"panel_winads", {WA::kMessage}, "Message"},       {"panel_winads", {WA::kJokerAds}, "JokerAds"},
+        {"panel_winads", {WA::kAvatarAds}, "AvatarAds"},   {"panel_winads", {WA::kBack}, "Back"},
+        {"panel_winads", {WA::kJokerPrize}, "JokerPrize"},
+        {"panel_mainn_alt", {SF::kFrame2}, "CardFrame2"},  {"panel_mainn_alt", {SF::kFrame3}, "CardFrame3"},
+        {"panel_mainn_alt", {SF::kFrame2, FC::kPrice}, "Price"},
+        {"panel_mainn_alt", {SF::kFrame2, FC::kStatus}, "Status"},
+    };
+    const char* featured[] = {"CardPhone", "CardEye", "CardDouble"};
+    for (size_t c = 0; c < 3; ++c) {
+        t.push_back({"panel_mainn_alt", {SF::kPhone + c}, featured[c]});
+        t.push_back({"panel_mainn_alt", {SF::kPhone + c, JC::kPrice}, "Price"});
+    }
+    for (const jokers::Joker& j : jokers::kJokers) {
+        if (j.shopPriceLabel == jokers::kNotSold) continue;
+        t.push_back({"jokerler[" + std::to_string(j.shopButton) + "]", {JokerBuyView::kLabel}, "Label"});
+    }
+    for (size_t n = 0; n < store::kAvatarCount; ++n) {
+        t.push_back({"panel_avatar_alt", {n}, "Avatar" + std::to_string(n)});
+        t.push_back({"panel_avatar_alt", {n, StoreEntry::kPicture}, "Picture"});
+        t.push_back({"panel_avatar_alt", {n, StoreEntry::kLabel}, "Label"});
+        t.push_back({"panel_avatar_alt", {n, StoreEntry::kStatus}, "Status"});
+    }
+    for (size_t n = 0; n < store::kFrameCount; ++n) {
+        t.push_back({"panel_frames_alt", {n}, "Frame" + std::to_string(n)});
+        t.push_back({"panel_frames_alt", {n, StoreEntry::kBack}, "Back"});
+        t.push_back({"panel_frames_alt", {n, StoreEntry::kPicture}, "Picture"});
+    }
+    return t;
+}
+
+// The joker page and the info pages are the catalogue's: each sold joker's buy button, picture,
+// price label and name sit in one row, the button and the info button pass its header, the
+// picture is its bright icon, and its info pages are at its place.
+TEST_F(SceneShapeTest, TheMenuStoresJokersAreTheCatalogues) {
+    launch("main");
+    mainmenu& menu = *app().scene().findComponent<mainmenu>();
+    ASSERT_EQ(menu.jokerler.size(), jokers::kShopJokers);
+    ASSERT_EQ(menu.satin_als.size(), jokers::kShopJokers);
+    ASSERT_EQ(menu.jokerimages.size(), jokers::kShopJokers);
+    Node* info = menu.panel_genel;
+    for (const jokers::Joker& j : jokers::kJokers) {
+        if (j.shopPriceLabel == jokers::kNotSold) continue;
+        SCOPED_TRACE(j.nameEn);
+        Node* buy = menu.jokerler[j.shopButton];
+        Node* row = buy->parent();
+        const std::string bound = std::string("mainmenu.buy_jokers('") + j.nameTr + "')";
+        EXPECT_EQ(buy->button()->onClick.source, bound) << "main.json: " << buy->path();
+        EXPECT_EQ(&menu.satin_als[j.shopPriceLabel]->owner(), row->childByName("Price")) << row->path();
+        EXPECT_EQ(&menu.jokerimages[j.shopButton]->owner(), row->childByName("Picture")) << row->path();
+        char icon[32];
+        std::snprintf(icon, sizeof icon, "art/jokers/%02zu.svg", j.availableSprite);
+        EXPECT_EQ(menu.jokerimages[j.shopButton]->sprite->name, icon) << row->path();
+        EXPECT_EQ(row->childByName("Info")->button()->onClick.source, std::string("mainmenu.open_infos('") + j.nameTr + "')");
+        for (size_t first : {JokerInfoView::kFirstTurkish, JokerInfoView::kFirstEnglish}) {
+            Node* page = info->child(first + j.shopPriceLabel);
+            ASSERT_TRUE(page && page->childByName("Picture"));
+            EXPECT_EQ(page->childByName("Picture")->image()->sprite->name, icon) << page->path();
+        }
+    }
+}
+
 TEST_F(SceneShapeTest, TheShippedMenuScenePutsEachPanelsNodesWhereTheCodeReachesThem) {
     launch("main");
-    for (const Place& p : menuContract()) {
-        Node* n = at(p.panel, p.positions, "mainmenu");
-        std::string where = "main.json: mainmenu." + p.panel;
-        for (size_t i : p.positions) where += " child " + std::to_string(i);
-        if (!n) {
-            ADD_FAILURE() << where << " should be '" << p.name << "', and the scene has nothing there";
-            continue;
-        }
-        EXPECT_EQ(n->name(), p.name) << where << " should be '" << p.name << "', and the scene has '" << n->path() << "' there";
-    }
+    expectPlaces("main.json", "mainmenu", menuContract());
+    expectPlaces("main.json", "mainmenu", storeContract());
     // The picture lists cover every avatar and frame number, in order.
     mainmenu& menu = *app().scene().findComponent<mainmenu>();
     struct List { const std::vector<SpriteRef>& sprites; size_t count; const char* folder; };
@@ -349,22 +430,35 @@ TEST_F(SceneShapeTest, AMenuSceneOfTheWrongShapeDoesNotLoadAndNamesThePanelAndPo
          "Canvas/panel_nick_change_1_time/Back",
          "mainmenu.panel_nick_change_1_time child 3 child 0 (back button label) is missing"},
     };
-    const json shipped = readJson(fs::path(ZV_ASSETS_DIR) / "scenes" / "main.json");
-    useTestAssets();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        json scene = shipped;
-        c.damage(scene);
-        writeScene("main", scene.dump());
-        try {
-            start("main", "tr", 1);
-            ADD_FAILURE() << "the damaged scene loaded";
-        } catch (const SceneError& e) {
-            const std::string m = e.what();
-            EXPECT_NE(m.find("main.json: " + std::string(c.node) + ": "), std::string::npos) << m;
-            EXPECT_NE(m.find(c.problem), std::string::npos) << m;
-        }
-    }
+    for (const Case& c : cases) expectRefused("main", c.what, c.damage, std::string(c.node) + ": " + c.problem);
+}
+
+TEST_F(SceneShapeTest, AStoreOfTheWrongShapeDoesNotLoadAndNamesThePanelAndPosition) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> damage;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"an avatar entry without its status",
+         [](json& s) {
+             nodeAt(s, "Canvas/panel_market/panel_avatar/List/panel_avatar_alt/Avatar7")["children"]
+                 .get_ref<json::array_t&>().resize(3);
+         },
+         "Canvas/panel_market/panel_avatar/List/panel_avatar_alt/Avatar7: mainmenu.panel_avatar_alt child 7 child 3 "
+         "(status label) is missing"},
+        {"the reward box not set while the rest of the store is",
+         [](json& s) { nodeAt(s, "Menu")["components"][0]["fields"].erase("panel_box"); },
+         "Menu: mainmenu.panel_box is not set"},
+        {"the notice's title without its text", [](json& s) { nodeAt(s, "Canvas/panel_nomoney/Title").erase("text"); },
+         "Canvas/panel_nomoney: mainmenu.panel_nomoney child 1 (title) is 'Title', which has no text"},
+        {"a frame card without its look", [](json& s) {
+             nodeAt(s, "Canvas/panel_market/panel_mainn/panel_mainn_alt/CardFrame3").erase("image");
+         },
+         "Canvas/panel_market/panel_mainn/panel_mainn_alt/CardFrame3: mainmenu.panel_mainn_alt child 4 (frame card) is "
+         "'CardFrame3', which has no image"},
+    };
+    for (const Case& c : cases) expectRefused("main", c.what, c.damage, c.problem);
 }
 
 }  // namespace
