@@ -458,6 +458,13 @@ TEST_F(MainMenuTest, StorePagesOpenAndCloseByTheirNumbers) {
         EXPECT_EQ(open(), "110000") << "Escape goes back from a page to the front";
         cmd("key Escape");
         EXPECT_EQ(open(), "010000") << "and then leaves the store";
+        cmd("call mainmenu.open_panels 3");
+        cmd("call mainmenu.open_panels 7");
+        cmd("call mainmenu.close_panels 3");
+        EXPECT_EQ(open(), "000000") << "leaving the store from the frame page hides that page too";
+        cmd("call mainmenu.open_panels 3");
+        EXPECT_EQ(open(), "110000") << "so the store opens on its front page alone";
+        cmd("call mainmenu.close_panels 3");
         for (int unknown : {-1, 6, 8, 10, 255}) cmd("call mainmenu.open_panels " + std::to_string(unknown));
         for (int unknown : {-1, 8, 10, 255}) cmd("call mainmenu.close_panels " + std::to_string(unknown));
         EXPECT_EQ(open(), "010000") << "numbers without a panel do nothing";

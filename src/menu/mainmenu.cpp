@@ -355,9 +355,12 @@ void mainmenu::close_panels(int x) {
         case 1: show(genderPanel, false); break;
         case 2: show(settingsPanel, false); break;
         case 3:
+            // Leaving the store from any page, the frame page too, so that opening the store
+            // again shows the front page alone.
             show(panel_market, false);
             show(panel_avatar, false);
             show(panel_jokers, false);
+            show(panel_frames, false);
             break;
         case 4: show(panel_avatar, false); break;
         case 5: show(panel_cup, false); break;
