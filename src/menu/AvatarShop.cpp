@@ -103,47 +103,46 @@ bool pay(Currency currency, int price, const std::string& ownedKey, const char* 
 }
 }  // namespace
 
-void mainmenu::buy_avatars(int x) {
-    if (!store_) return;
-    if (!store::inCatalogue(x, store::kAvatarCount)) return;
-    const store::Item& item = store::kAvatars[static_cast<size_t>(x)];
-    if (item.currency == Currency::Diamonds) {
-        buy_avatars_diamond(x);
-        return;
-    }
-    avatar_price = avatar_prices[item.chargedField];
-    avatar_gereken = item.required;
-    if (!pay(Currency::Money, avatar_price, profile::avatarOwnedKey(x), profile::kAvatar, x)) {
+// A purchase made or refused: the notice, and once made the refresh of the page, the money
+// labels and the notice's success texts.
+void mainmenu::settlePurchase(bool made, const std::string& title, const std::string& required, Currency currency,
+                              const std::function<void()>& refresh) {
+    const int notice = currency == Currency::Diamonds ? 1 : 0;
+    if (!made) {
         bought = false;
-        start(openNoMoney("AVATAR", avatar_gereken, 0));
+        start(openNoMoney(title, required, notice));
         return;
     }
-    set_avatars_color();
-    cleanothers();
-    choose_avatar();
+    refresh();
     bought = true;
-    start(openNoMoney("AVATAR", "AVATAR", 0));
+    start(openNoMoney(title, title, notice));
     set_my_moneys();
 }
 
-void mainmenu::buy_avatars_diamond(int x) {
+// buy_avatars hands a diamond avatar on to buy_avatars_diamond, which buys nothing else.
+void mainmenu::buy_avatars(int x) {
+    if (store::inCatalogue(x, store::kAvatarCount) && store::kAvatars[static_cast<size_t>(x)].currency == Currency::Diamonds)
+        buy_avatars_diamond(x);
+    else
+        buyAvatar(x, Currency::Money);
+}
+
+void mainmenu::buy_avatars_diamond(int x) { buyAvatar(x, Currency::Diamonds); }
+
+void mainmenu::buyAvatar(int x, Currency currency) {
     if (!store_) return;
     if (!store::inCatalogue(x, store::kAvatarCount)) return;
     const store::Item& item = store::kAvatars[static_cast<size_t>(x)];
-    if (item.currency != Currency::Diamonds) return;
-    avatar_price_diamond = avatar_prices[item.chargedField];
+    if (item.currency != currency) return;
+    int& price = currency == Currency::Diamonds ? avatar_price_diamond : avatar_price;
+    price = avatar_prices[item.chargedField];
     avatar_gereken = item.required;
-    if (!pay(Currency::Diamonds, avatar_price_diamond, profile::avatarOwnedKey(x), profile::kAvatar, x)) {
-        bought = false;
-        start(openNoMoney("AVATAR", avatar_gereken, 1));
-        return;
-    }
-    set_avatars_color();
-    cleanothers();
-    choose_avatar();
-    bought = true;
-    start(openNoMoney("AVATAR", "AVATAR", 1));
-    set_my_moneys();
+    settlePurchase(pay(currency, price, profile::avatarOwnedKey(x), profile::kAvatar, x), "AVATAR", avatar_gereken,
+                   currency, [this] {
+                       set_avatars_color();
+                       cleanothers();
+                       choose_avatar();
+                   });
 }
 
 // ---- Frames ---------------------------------------------------------------------------------
@@ -212,51 +211,33 @@ void mainmenu::setting_frames(int y) {
     choose_frames();
 }
 
+// buy_frames hands the diamond frame on to buy_frames_diamond, which buys nothing else.
 void mainmenu::buy_frames(int x) {
-    if (!store_) return;
-    if (!store::inCatalogue(x, store::kFrameCount)) return;
-    const store::Item& item = store::kFrames[static_cast<size_t>(x)];
-    if (item.currency == Currency::Diamonds) {
+    if (store::inCatalogue(x, store::kFrameCount) && store::kFrames[static_cast<size_t>(x)].currency == Currency::Diamonds)
         buy_frames_diamond(x);
-        return;
-    }
-    frame_price = frame_prices[item.chargedField];
-    frame_gereken = item.required;
-    const std::string title = shell::tr_en("ÇERÇEVE", "FRAME");
-    if (!pay(Currency::Money, frame_price, profile::frameOwnedKey(x), profile::kFrame, x)) {
-        bought = false;
-        start(openNoMoney(title, frame_gereken, 0));
-        return;
-    }
-    set_frames_color();
-    cleanother_frames();
-    choose_frames();
-    bought = true;
-    start(openNoMoney(title, title, 0));
-    set_my_moneys();
-    activate_panelmmains_framesy();
+    else
+        buyFrame(x, Currency::Money);
 }
 
-void mainmenu::buy_frames_diamond(int x) {
+void mainmenu::buy_frames_diamond(int x) { buyFrame(x, Currency::Diamonds); }
+
+void mainmenu::buyFrame(int x, Currency currency) {
     if (!store_) return;
     if (!store::inCatalogue(x, store::kFrameCount)) return;
     const store::Item& item = store::kFrames[static_cast<size_t>(x)];
-    if (item.currency != Currency::Diamonds) return;
-    frame_price_diamond = frame_prices[item.chargedField];
+    if (item.currency != currency) return;
+    int& price = currency == Currency::Diamonds ? frame_price_diamond : frame_price;
+    price = frame_prices[item.chargedField];
     frame_gereken = item.required;
     // The diamond frame's notice is titled in English in both languages, as it always was.
-    if (!pay(Currency::Diamonds, frame_price_diamond, profile::frameOwnedKey(x), profile::kFrame, x)) {
-        bought = false;
-        start(openNoMoney("FRAME", frame_gereken, 1));
-        return;
-    }
-    set_frames_color();
-    cleanother_frames();
-    choose_frames();
-    bought = true;
-    start(openNoMoney("FRAME", "FRAME", 1));
-    set_my_moneys();
-    activate_panelmmains_framesy();
+    const std::string title = currency == Currency::Diamonds ? "FRAME" : shell::tr_en("ÇERÇEVE", "FRAME");
+    settlePurchase(pay(currency, price, profile::frameOwnedKey(x), profile::kFrame, x), title, frame_gereken, currency,
+                   [this] {
+                       set_frames_color();
+                       cleanother_frames();
+                       choose_frames();
+                       activate_panelmmains_framesy();
+                   });
 }
 
 // ---- The featured frames of the store front -------------------------------------------------

@@ -286,6 +286,12 @@ private:
     // Refuses a negative price from the scene, naming the node and the field.
     void checkPrices() const;
     bool english() const;
+    // Buying avatar or frame X in CURRENCY (AvatarShop.cpp); an item priced in the other
+    // currency is not bought.
+    void buyAvatar(int x, store::Currency currency);
+    void buyFrame(int x, store::Currency currency);
+    void settlePurchase(bool made, const std::string& title, const std::string& required, store::Currency currency,
+                        const std::function<void()>& refresh);
     std::unique_ptr<StoreViews> store_;
 };
 
