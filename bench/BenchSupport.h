@@ -13,10 +13,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <stdexcept>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "../tests/TempDir.h"
 #include "platform/App.h"
@@ -117,4 +120,22 @@ inline ProcessRun runGame(const std::filesystem::path& assets, const std::filesy
     else if (run.output.find("\"ok\":false") != std::string::npos)
         run.error = "a command failed: " + run.output;
     return run;
+}
+
+// Each iteration runs the game on SCENE, fresh data folder, with the driver's input SCRIPT(data
+// folder) and is timed as the whole process; max_rss_MiB is the largest resident memory of them.
+inline void measurePeakResidentMemory(benchmark::State& state, const std::string& scene,
+                                      const std::function<std::string(const std::filesystem::path&)>& script) {
+    long rss = 0;
+    for (auto _ : state) {
+        TempDir data("zv-bench-run");
+        ProcessRun run = runGame(ZV_ASSETS_DIR, data, scene, script(data));
+        if (!run.error.empty()) {
+            state.SkipWithError(run.error.c_str());
+            break;
+        }
+        state.SetIterationTime(run.exit);
+        rss = std::max(rss, run.maxRssKiB);
+    }
+    state.counters["max_rss_MiB"] = static_cast<double>(rss) / 1024.0;
 }

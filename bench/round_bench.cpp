@@ -140,20 +140,10 @@ BENCHMARK(BM_RoundLaunchToMainFirstFrame)->UseManualTime()->Unit(benchmark::kMil
 // The largest resident memory of a whole process while a run is on screen: the game scene with a
 // question, drawn at 540 x 960, through the second question.
 void BM_RoundResidentMemory(benchmark::State& state) {
-    long rss = 0;
-    for (auto _ : state) {
-        TempDir data("zv-bench-run");
-        ProcessRun run = runGame(ZV_ASSETS_DIR, data, "Start",
-                                 "wait 3\nscreenshot " + (data / "q.png").string() + "\nwait 20\nscreenshot " +
-                                     (data / "q2.png").string() + "\nquit\n");
-        if (!run.error.empty()) {
-            state.SkipWithError(run.error.c_str());
-            break;
-        }
-        state.SetIterationTime(run.exit);
-        rss = std::max(rss, run.maxRssKiB);
-    }
-    state.counters["max_rss_MiB"] = static_cast<double>(rss) / 1024.0;
+    measurePeakResidentMemory(state, "Start", [](const std::filesystem::path& data) {
+        return "wait 3\nscreenshot " + (data / "q.png").string() + "\nwait 20\nscreenshot " + (data / "q2.png").string() +
+               "\nquit\n";
+    });
 }
 BENCHMARK(BM_RoundResidentMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -2,7 +2,7 @@
 // rasterised), and the resident memory of a whole process with the avatar page on screen.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "BenchSupport.h"
@@ -45,20 +45,10 @@ BENCHMARK(BM_StoreReopenAvatarPage)->Unit(benchmark::kMillisecond);
 
 // The largest resident memory of the game process, headless, with the store's avatar page drawn.
 void BM_StoreAvatarPageResidentMemory(benchmark::State& state) {
-    long rss = 0;
-    for (auto _ : state) {
-        TempDir data("zv-bench-run");
-        ProcessRun run = runGame(ZV_ASSETS_DIR, data, "main",
-                                 "frames 2\ncall mainmenu.open_panels 3\ncall mainmenu.open_panels 4\nscreenshot " +
-                                     (data / "avatars.png").string() + "\nframes 30\ndraw\nquit\n");
-        if (!run.error.empty()) {
-            state.SkipWithError(run.error.c_str());
-            break;
-        }
-        state.SetIterationTime(run.exit);
-        rss = std::max(rss, run.maxRssKiB);
-    }
-    state.counters["max_rss_MiB"] = static_cast<double>(rss) / 1024.0;
+    measurePeakResidentMemory(state, "main", [](const std::filesystem::path& data) {
+        return "frames 2\ncall mainmenu.open_panels 3\ncall mainmenu.open_panels 4\nscreenshot " +
+               (data / "avatars.png").string() + "\nframes 30\ndraw\nquit\n";
+    });
 }
 BENCHMARK(BM_StoreAvatarPageResidentMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
