@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Adverts.h"
 #include "platform/Audio.h"
 #include "platform/Http.h"
 #include "platform/Device.h"
@@ -18,6 +19,7 @@
 #include "platform/ProfileStore.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "platform/Review.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "platform/UserReporting.h"
@@ -93,6 +95,8 @@ App::App(const AppOptions& o) : options_(o) {
     Web::setHeadless(o.headless);
     if (o.headless) Notifications::setBackend(std::make_unique<RecordingNotifications>());
     else Notifications::setBackend(Notifications::makeDesktopBackend());
+    ads::reset();
+    review::reset(o.headless);
     openProfile(data / "profile.db");
     Time::reset();
     Audio::setBackend(o.realAudio ? makeMixerAudio() : makeSilentAudio());

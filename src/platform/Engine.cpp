@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Adverts.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Http.h"
@@ -68,6 +69,8 @@ void Engine::frame(double realDt) {
     Time::beginFrame(realDt, paused_);
     Audio::backend().tick(realDt);
     Http::poll();
+    // Advert events fire here, before the components' Update that acts on them.
+    ads::tick(Time::deltaTime());
     if (scene_) {
         Scene& s = *scene_;
         fixedAccumulator_ += Time::deltaTime();

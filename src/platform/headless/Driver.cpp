@@ -9,6 +9,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/Adverts.h"
 #include "platform/Animator.h"
 #include "platform/App.h"
 #include "platform/Audio.h"
@@ -18,6 +19,7 @@
 #include "platform/Log.h"
 #include "platform/Notifications.h"
 #include "platform/ProfileStore.h"
+#include "platform/Review.h"
 #include "platform/Time.h"
 #include "platform/Web.h"
 
@@ -298,6 +300,25 @@ json Driver::run(const std::string& cmd, const std::string& rest) {
             rec->away(s);
         }
         return notificationsRecord(*rec);
+    }
+    if (cmd == "advert") {
+        ads::AdvertProvider& ads = ads::provider();
+        if (rest == "finish" || rest == "close") {
+            bool shown = rest == "finish" ? ads.finishShown() : ads.closeShown();
+            if (!shown) throw CommandError("no advert is on screen");
+            return json::object();
+        }
+        if (!rest.empty()) throw CommandError("expected advert, advert finish or advert close");
+        json out{{"rewarded", ads::phaseName(ads.rewardedPhase())}, {"unit", ads.rewardedUnit()},
+                 {"banner", ads::phaseName(ads.bannerPhase())}, {"bannerUnit", ads.bannerUnit()}};
+        if (ads.rewardedPhase() == ads::Phase::Showing) out["secondsLeft"] = ads.secondsLeft();
+        return out;
+    }
+    if (cmd == "review") {
+        if (rest == "dialog") { review::setShowDialog(true); return json::object(); }
+        if (rest == "fail") { review::failNextRequest(); return json::object(); }
+        if (!rest.empty()) throw CommandError("expected review, review dialog or review fail");
+        return {{"steps", review::drainSteps()}};
     }
     if (cmd == "scene") return {{"scene", app_.scene().name()}};
     if (cmd == "pause") { engine.setPaused(true); return json::object(); }
