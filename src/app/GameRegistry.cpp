@@ -9,6 +9,7 @@
 #include "services/SendNati.h"
 #include "shell/CamerasBehaviour.h"
 #include "shell/UserReportingScript.h"
+#include "services/VexoAds.h"
 
 namespace zv {
 
@@ -26,6 +27,7 @@ void registerGameComponents() {
     registerComponent<UserReportingConfigureOnly>("UserReportingConfigureOnly");
     // The reminder's channel exists before any reminder is sent.
     registerReminderChannel();
+    registerAdvertComponents();
 }
 
 }  // namespace zv

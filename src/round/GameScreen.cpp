@@ -13,6 +13,7 @@
 #include "round/GameProcess.h"
 #include "round/ScreenText.h"
 #include "round/UIManager.h"
+#include "services/VexoAds.h"
 #include "services/PlayerProfile.h"
 #include "shell/Localisation.h"
 
@@ -61,7 +62,8 @@ void UIManager::describe(Describe<UIManager>& d) {
         .state("counter", &UIManager::counter).field("counter_text", &UIManager::counter_text)
         .state("rewardcounter", &UIManager::rewardcounter).state("max_no", &UIManager::max_no)
         .field("languages", &UIManager::languages).state("langwhich", &UIManager::langwhich)
-        .state("timer_p_on", &UIManager::timer_p_on).field("panel_noquestion", &UIManager::panel_noquestion);
+        .state("timer_p_on", &UIManager::timer_p_on).field("panel_noquestion", &UIManager::panel_noquestion)
+        .field("vexods", &UIManager::vexods);
     d.method("AnswerButton", &UIManager::AnswerButton)
         .method("HighLightAnswer", &UIManager::HighLightAnswer)
         .method("UnhighLightAnswer", &UIManager::UnhighLightAnswer)
@@ -77,8 +79,14 @@ void UIManager::describe(Describe<UIManager>& d) {
         .method("ShowMoneyTreePanel", &UIManager::ShowMoneyTreePanel)
         .method("CloseMoneyTreePanel", &UIManager::CloseMoneyTreePanel)
         .method("HighlightQuestiontPrize", &UIManager::HighlightQuestiontPrize)
-        .method("MoneyTreeStartAnimation", &UIManager::MoneyTreeStartAnimation);
+        .method("MoneyTreeStartAnimation", &UIManager::MoneyTreeStartAnimation)
+        .method("time_end_ads_devam", &UIManager::time_end_ads_devam)
+        .method("after_lostads_win", &UIManager::after_lostads_win)
+        .method("resTimeAndContinue", &UIManager::resTimeAndContinue)
+        .method("oyver", &UIManager::oyver).method("othergames", &UIManager::othergames)
+        .method("RequestReview", &UIManager::RequestReview);
     describeJokers(d);
+    describePurchase(d);
 }
 
 UIManager::UIManager() = default;
@@ -273,7 +281,8 @@ void UIManager::OnKey(std::string_view key) {
 }
 
 void UIManager::leaveTo(const std::string& sceneName) {
-    // The advert banner goes before every scene change; until adverts exist there is none.
+    // The advert banner goes before every scene change.
+    if (vexods) vexods->Destroyer();
     SceneManager::LoadScene(sceneName);
 }
 
@@ -298,8 +307,6 @@ void UIManager::sound_fix() {
 }
 
 void UIManager::OnPostScore(int amount) { profile::addScore(amount); }
-
-void UIManager::RequestReview() { Log::info("review prompt requested"); }
 
 namespace {
 // The English texts by position in `languages`; the Turkish ones are laid out in the scene.

@@ -20,6 +20,7 @@
 namespace zv {
 
 class GameProcess;
+class VexoAds;
 class Text;
 class Image;
 class Animator;
@@ -36,6 +37,8 @@ public:
     void Start() override;
     void Update() override;
     void OnKey(std::string_view key) override;
+    // Leaving the application while a question waits for an answer ends the run (shell folder).
+    void OnApplicationPause(bool paused) override;
 
     // The screen (game screen).
     void AnswerButton(int numberOfAnswer);
@@ -71,6 +74,26 @@ public:
     // The end of a run for which no question could be drawn: the question, the upper bar and
     // any prize panel go, and the no-question panel, whose one control is the menu, comes up.
     void ShowNoQuestionPanel();
+
+    // The advert rewards' side of the screen.
+    void time_end_ads_devam();
+    void after_lostads_win();
+    void resTimeAndContinue();
+
+    // The in-game joker purchase and the answers' press tint (lifelines folder).
+    static void describePurchase(Describe<UIManager>& d);
+    void buyjokers();
+    void innerJokerAl(std::string header);
+    Task openNoMoney(std::string heada, std::string amount);
+    void canceljokers();
+    void pointer_enter(int x);
+    void pointer_exit();
+    // The in-game price of a joker, as the scene may have set it.
+    int priceOf(jokers::JokerId id) const;
+
+    // The store links (shell folder).
+    void oyver();
+    void othergames();
 
     // The joker table (lifelines folder).
     static void describeJokers(Describe<UIManager>& d);
@@ -189,6 +212,7 @@ public:
     std::vector<Text*> languages;
     int langwhich = 0;
     bool timer_p_on = false;
+    VexoAds* vexods = nullptr;
     // The panel that ends a run when no question can be drawn (title, line, menu control).
     Node* panel_noquestion = nullptr;
 

@@ -619,6 +619,50 @@ def ui_manager():
     }}])
 
 
+# ---------------------------------------------------------------------------------------------
+# Adverts and the in-game purchase: the controls above are bound here, by path, so the layout
+# functions stay as they are.
+
+# The joker panel names that the purchase buttons pass, by purchase position (as PURCHASES).
+PURCHASE_HEADERS = [
+    ("TELEFON JOKER", "PHONE JOKER"), ("YARI YARIYA JOKER", "50:50 JOKER"),
+    ("cift cevap joker", "DOUBLE ANSWER JOKER"), ("soru degisim joker", "QUESTION CHANGE JOKER"),
+    ("gizemli joker", "MYSTERIOUS JOKER"), ("UZMAN JOKER", "EXPERT JOKER"), ("kahin joker", "ORACLE JOKER"),
+    ("seyirci joker", "AUDIENCE JOKER"),
+]
+
+
+def find_path(root, path):
+    n = root
+    for part in path.split("/"):
+        n = next(c for c in n.get("children", []) if c.get("name") == part)
+    return n
+
+
+def bind_click(root, path, call):
+    find_path(root, path).setdefault("button", {})["onClick"] = call
+
+
+def bind_adverts(canvas):
+    """Binds the advert controls, the continue control and the purchase panels' controls."""
+    bind_click(canvas, "timeEndPanel/Card/MoreTime", "VexoAds.time_end_ads")
+    bind_click(canvas, "timeEndPanel/Continue", "UIManager.resTimeAndContinue")
+    bind_click(canvas, "panel_lostads/Watch", "VexoAds.lost_ads")
+    bind_click(canvas, "currentPrizePanel/DoubleLost", "VexoAds.failmoney")
+    bind_click(canvas, "currentPrizePanel/DoubleTaken", "VexoAds.moneytaken")
+    bind_click(canvas, "millionWinPanel/Double", "VexoAds.milyonwon")
+    bind_click(canvas, "lozengoUp/BuyJoker", "UIManager.buyjokers")
+    for panel, english in (("jokerSatPanel", False), ("jokerSatPanel_eng", True)):
+        bind_click(canvas, f"{panel}/Close", "UIManager.canceljokers")
+        for (joker, *_), names in zip(PURCHASES, PURCHASE_HEADERS):
+            bind_click(canvas, f"{panel}/Buttons/Buy{joker}", f"UIManager.innerJokerAl('{names[english]}')")
+    return canvas
+
+
+def vexo_ads():
+    return node("VexoAds", components=[{"type": "VexoAds", "fields": {"UIM": "UIManager", "GameProc": "GameManager"}}])
+
+
 def scene():
     canvas = node("Canvas", children=[
         node("Background", image=image("art/studio_background.svg")),
@@ -641,8 +685,11 @@ def scene():
         *report_popups(),
         save_notice(),
     ])
+    bind_adverts(canvas)
+    ui = ui_manager()
+    ui["components"][0]["fields"]["vexods"] = "VexoAds"
     return scene_file("Start", "make_start.py", "One run of the quiz.",
-                      with_studio([canvas, game_manager(), ui_manager(), user_reporting()], "game"),
+                      with_studio([canvas, game_manager(), ui, user_reporting(), vexo_ads()], "game"),
                       "Child positions carry meaning for the game screen's code.")
 
 

@@ -1,0 +1,41 @@
+// Three small services of the game screen: leaving the application while a question waits ends
+// the run, the store links, and the one-time review prompt.
+#include <memory>
+
+#include "platform/Adverts.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Review.h"
+#include "platform/Web.h"
+#include "round/GameProcess.h"
+#include "round/UIManager.h"
+
+namespace zv {
+
+// Called both when the application goes away and when it comes back. A question left waiting
+// ends the run without credit; adverts and the time-end panel set timer_p_on, so watching one
+// (or looking away from the time-out) keeps the run.
+void UIManager::OnApplicationPause(bool) {
+    if (!ready_ || !GameProc) return;
+    if (GameProc->state == State::WAITING_ANSWER && !timer_p_on) leaveTo("main");
+}
+
+void UIManager::oyver() { Web::openURL(ads::settings().storePage); }
+void UIManager::othergames() { Web::openURL(ads::settings().storePage); }
+
+// The result panel's task has set "ask_oy" before calling this, so a failed request is never
+// made again.
+void UIManager::RequestReview() {
+    review::ReviewManager manager;
+    std::shared_ptr<review::ReviewRequest> request = manager.RequestReviewFlow();
+    start([](review::ReviewManager m, std::shared_ptr<review::ReviewRequest> r) -> Task {
+        co_await until([r] { return r->isDone; });
+        if (!r->error.empty()) {
+            Log::info("review prompt: " + r->error);
+            co_return;
+        }
+        m.LaunchReviewFlow(r->info);
+    }(manager, request));
+}
+
+}  // namespace zv
