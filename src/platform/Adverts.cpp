@@ -192,7 +192,7 @@ private:
             Node& r = *card_.node;
             overlay::panel(r, "Veil", {0, 0, 1080, 1920}, kNight);
             overlay::panel(r, "Card", {60, 300, 960, 1320}, kWhite, "art/panel.svg");
-            tag_ = &overlay::label(r, "Tag", {100, 330, 300, 70}, "", 34, kSoft);
+            tag_ = &overlay::label(r, "Tag", {100, 336, 340, 60}, "", 30, kSoft);
             overlay::panel(r, "Dial", {470, 360, 140, 140}, kWhite, "art/question_panel.svg", true);
             countdown_ = &overlay::label(r, "Countdown", {470, 360, 140, 140}, "", 72, kGold);
             title_ = &overlay::label(r, "Title", {100, 540, 880, 120}, "", 70, kGold);

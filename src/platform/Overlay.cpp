@@ -66,6 +66,7 @@ Text& label(Node& parent, const std::string& name, Rect r, const std::string& s,
     t.setBold(bold);
     t.color = colour;
     t.minFontSize = size * 2 / 3;
+    t.wrap = false;  // one line that shrinks to fit; a caller turns wrapping on for a paragraph
     return t;
 }
 
