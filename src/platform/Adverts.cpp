@@ -69,17 +69,20 @@ struct Promo {
     const char* lineTr;
     const char* lineEn;
     const char* pictures[3];
+    const char* frames[3];  // a frame over each picture, or none
+    const char* ranks[3];   // a line under each picture, or none
 };
 constexpr Promo kPromos[] = {
     {"JOKERLERİ KEŞFET", "DISCOVER THE JOKERS", "Uzman, kâhin ve gizemli joker mağazada seni bekliyor.",
      "The expert, the oracle and the mystery joker wait in the store.",
-     {"art/jokers/11.svg", "art/jokers/15.svg", "art/jokers/13.svg"}},
+     {"art/jokers/11.svg", "art/jokers/15.svg", "art/jokers/13.svg"}, {}, {}},
     {"YENİ AVATARLAR", "NEW AVATARS", "Avatarını ve çerçeveni seç, yarışmaya kendi yüzünle çık.",
      "Pick your avatar and frame and play the quiz as yourself.",
-     {"art/avatars/03.svg", "art/avatars/07.svg", "art/avatars/12.svg"}},
+     {"art/avatars/03.svg", "art/avatars/07.svg", "art/avatars/12.svg"}, {}, {}},
     {"LİDERLİK TABLOSU", "LEADERBOARD", "En iyi 200 oyuncunun arasına gir, adını tabloya yazdır.",
      "Climb into the best 200 players and put your nick on the board.",
-     {"art/frames/1.svg", "art/logo.svg", "art/frames/2.svg"}},
+     {"art/avatars/05.svg", "art/avatars/01.svg", "art/avatars/09.svg"},
+     {"art/frames/1.svg", "art/frames/2.svg", "art/frames/3.svg"}, {"#2", "#1", "#3"}},
 };
 
 class HouseAdverts : public AdvertProvider {
@@ -196,10 +199,13 @@ private:
             overlay::panel(r, "Dial", {470, 360, 140, 140}, kWhite, "art/question_panel.svg", true);
             countdown_ = &overlay::label(r, "Countdown", {470, 360, 140, 140}, "", 72, kGold);
             title_ = &overlay::label(r, "Title", {100, 540, 880, 120}, "", 70, kGold);
-            for (int i = 0; i < 3; ++i)
-                pictures_[i] = &overlay::panel(r, "Picture" + std::to_string(i), {150.0f + i * 280.0f, 720, 220, 220}, kWhite,
-                                               p.pictures[i], true);
-            line_ = &overlay::label(r, "Line", {120, 1000, 840, 220}, "", 44, kWhite, false);
+            for (int i = 0; i < 3; ++i) {
+                const Rect at{150.0f + i * 280.0f, 720, 220, 220};
+                pictures_[i] = &overlay::panel(r, "Picture" + std::to_string(i), at, kWhite, p.pictures[i], true);
+                frames_[i] = &overlay::panel(r, "Frame" + std::to_string(i), at, kWhite, "", true);
+                ranks_[i] = &overlay::label(r, "Rank" + std::to_string(i), {at.x, at.y + 230, at.w, 60}, "", 40, kGold);
+            }
+            line_ = &overlay::label(r, "Line", {120, 1020, 840, 220}, "", 44, kWhite, false);
             line_->wrap = true;
             rewardLine_ = &overlay::label(r, "RewardLine", {120, 1300, 840, 90}, "", 42, kSoft);
             overlay::control(r, "Close", {920, 250, 110, 110}, "art/close_x.svg", "", 0, [this] { closeShown(); });
@@ -208,7 +214,12 @@ private:
         tag_->setText(tr_en("REKLAM · ZENTROVAN", "ADVERT · ZENTROVAN"));
         title_->setText(tr_en(p.titleTr, p.titleEn));
         line_->setText(tr_en(p.lineTr, p.lineEn));
-        for (int i = 0; i < 3; ++i) pictures_[i]->image()->sprite = Resources::sprite(p.pictures[i]);
+        for (int i = 0; i < 3; ++i) {
+            pictures_[i]->image()->sprite = Resources::sprite(p.pictures[i]);
+            frames_[i]->SetActive(p.frames[i] != nullptr);
+            if (p.frames[i]) frames_[i]->image()->sprite = Resources::sprite(p.frames[i]);
+            ranks_[i]->setText(p.ranks[i] ? p.ranks[i] : "");
+        }
     }
 
     void buildBanner(Scene& scene) {
@@ -237,6 +248,8 @@ private:
     Text* line_ = nullptr;
     Text* rewardLine_ = nullptr;
     Node* pictures_[3] = {};
+    Node* frames_[3] = {};
+    Text* ranks_[3] = {};
 
     bool bannerMade_ = false;
     Phase bannerPhase_ = Phase::None;
