@@ -304,14 +304,18 @@ TEST_F(PurchaseTest, TheTimerStandsWhileThePanelIsOpen) {
     EXPECT_NEAR(ui().timer_game, left - 1, 0.06);
 }
 
+// The pointer over an answer's control is over its lozenge too: the control takes the highlight,
+// the lozenge the press tint.
 TEST_F(PurchaseTest, PressTintOnlyBeforeAnAnswerAndLeavingClearsAll) {
     start(0);
-    cmd("call UIManager.pointer_enter 2");
+    cmd("enter " + control(3));
     EXPECT_EQ(node(lozenge(3))["color"], json({97, 152, 236, 255}));
-    cmd("call UIManager.pointer_exit");
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(node(lozenge(k))["color"], json({255, 255, 255, 255}));
-    ASSERT_TRUE(press(control(1)));
+    EXPECT_EQ(node(lozenge(3))["sprite"], "art/lozenge_left_highlight.svg");
     cmd("call UIManager.pointer_enter 1");
+    cmd("leave " + control(3));
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(node(lozenge(k))["color"], json({255, 255, 255, 255})) << k;
+    ASSERT_TRUE(press(control(1)));
+    cmd("enter " + control(2));
     EXPECT_EQ(node(lozenge(2))["color"], json({255, 255, 255, 255}));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Animator.h"
 #include "platform/Codecs.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Renderer.h"
 #include "platform/Time.h"
 
@@ -728,6 +729,30 @@ TEST_F(EngineTest, WheelAndDragScrollAListLongerThanItsView) {
     cmd("wheel Canvas/Short -100");
     cmd("drag Canvas/Short/Content 0 -100");
     EXPECT_FLOAT_EQ(contentTop(app(), "Canvas/Short"), 0) << "a list that fits its view does not move";
+}
+
+// A pointer over a child is over each of its ancestors that binds enter or leave: entering goes
+// outermost first, leaving innermost first, and moving between two children of one bound parent
+// does not leave the parent.
+TEST_F(EngineTest, APointerOverAChildIsOverItsBoundAncestorsToo) {
+    launchScene(R"J({"nodes": [
+      { "name": "Outer", "box": [0, 0, 400, 200], "image": {},
+        "onEnter": "Probe.HitText('outer in')", "onLeave": "Probe.HitText('outer out')", "children": [
+          { "name": "Left", "box": [0, 0, 200, 200], "image": {},
+            "onEnter": "Probe.HitText('left in')", "onLeave": "Probe.HitText('left out')" },
+          { "name": "Right", "box": [200, 0, 200, 200], "image": {},
+            "onEnter": "Probe.HitText('right in')", "onLeave": "Probe.HitText('right out')" } ] },
+      { "name": "Logic", "components": [ { "type": "Probe" } ] } ]})J");
+    frames(1);
+    trace().clear();
+    Input& in = app().engine().input();
+    in.pointerMove(app().scene(), {100, 100});
+    in.pointerMove(app().scene(), {300, 100});
+    in.pointerMove(app().scene(), {900, 900});
+    std::vector<std::string> what;
+    for (auto& t : trace()) what.push_back(t.substr(t.find(' ') + 1));
+    EXPECT_EQ(what, (std::vector<std::string>{"text outer in", "text left in", "text left out", "text right in",
+                                              "text right out", "text outer out"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/Layout.h"
@@ -86,16 +87,31 @@ Node* Input::handlerOf(Node* n) {
     return nullptr;
 }
 
-static Node* hoverTarget(Node* n) {
+// The nodes a pointer over N is in, innermost first: N and its ancestors that bind enter or leave.
+// A pointer entering a lozenge's control enters the lozenge too.
+static std::vector<Node*> hoverChain(Node* n) {
+    std::vector<Node*> chain;
     for (; n; n = n->parent())
-        if (n->onEnter.bound() || n->onLeave.bound()) return n;
-    return nullptr;
+        if (n->onEnter.bound() || n->onLeave.bound()) chain.push_back(n);
+    return chain;
 }
 
 static Node* scrollOf(Node* n) {
     for (; n; n = n->parent())
         if (n->scroll()) return n;
     return nullptr;
+}
+
+static bool contains(const std::vector<Node*>& v, const Node* n) { return std::find(v.begin(), v.end(), n) != v.end(); }
+
+// Leaves what the pointer is no longer over (innermost first), then enters what it newly is over
+// (outermost first).
+void Input::hoverOnto(std::vector<Node*> next) {
+    std::vector<Node*> before = std::exchange(hovered_, next);
+    for (Node* n : before)
+        if (!contains(next, n)) n->onLeave.invoke();
+    for (auto it = next.rbegin(); it != next.rend(); ++it)
+        if (!contains(before, *it)) (*it)->onEnter.invoke();
 }
 
 void Input::pointerMove(Scene& scene, Vec2 p) {
@@ -110,11 +126,7 @@ void Input::pointerMove(Scene& scene, Vec2 p) {
             dragLast_ = p;
         }
     }
-    Node* next = hoverTarget(hitTest(scene, p));
-    if (next == hovered_) return;
-    if (hovered_) hovered_->onLeave.invoke();
-    hovered_ = next;
-    if (hovered_) hovered_->onEnter.invoke();
+    hoverOnto(hoverChain(hitTest(scene, p)));
 }
 
 void Input::pointerDown(Scene& scene, Vec2 p) {
@@ -212,19 +224,23 @@ PressResult Input::drag(Scene& scene, Node& node, Vec2 by, int steps) {
 }
 
 void Input::enter(Node& node) {
-    if (hovered_ == &node) return;
-    if (hovered_) hovered_->onLeave.invoke();
-    hovered_ = &node;
-    node.onEnter.invoke();
+    std::vector<Node*> chain = hoverChain(&node);
+    if (!contains(chain, &node)) chain.insert(chain.begin(), &node);
+    hoverOnto(std::move(chain));
 }
 
 void Input::leave(Node& node) {
-    node.onLeave.invoke();
-    if (hovered_ == &node) hovered_ = nullptr;
+    std::vector<Node*> chain = hoverChain(&node);
+    if (!contains(chain, &node)) chain.insert(chain.begin(), &node);
+    for (Node* n : chain) {
+        n->onLeave.invoke();
+        std::erase(hovered_, n);
+    }
 }
 
 void Input::forget() {
-    pressed_ = hovered_ = focused_ = dragScroll_ = nullptr;
+    pressed_ = focused_ = dragScroll_ = nullptr;
+    hovered_.clear();
     dragging_ = false;
 }
 

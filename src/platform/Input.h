@@ -8,6 +8,7 @@
 // a few pixels while held becomes a drag, which moves the scroll content it began in with the
 // pointer and clicks nothing.
 #include <string>
+#include <vector>
 
 #include "platform/Geometry.h"
 
@@ -38,7 +39,8 @@ public:
     PressResult press(Scene& scene, Node& node);
     // Presses at NODE's centre, moves the pointer by (DX, DY) in STEPS moves and releases it.
     PressResult drag(Scene& scene, Node& node, Vec2 by, int steps = 8);
-    // Calls NODE's enter or leave bindings as the pointer would.
+    // Calls NODE's enter or leave bindings as the pointer would: the pointer is then over (or no
+    // longer over) NODE and each ancestor of it that binds enter or leave.
     void enter(Node& node);
     void leave(Node& node);
 
@@ -52,8 +54,9 @@ public:
 
 private:
     void click(Node& handler, Vec2 logical);
+    void hoverOnto(std::vector<Node*> next);
     Node* pressed_ = nullptr;
-    Node* hovered_ = nullptr;
+    std::vector<Node*> hovered_;  // innermost first
     Node* focused_ = nullptr;
     // The scroll content a held pointer began in, where it was last, and whether it drags.
     Node* dragScroll_ = nullptr;

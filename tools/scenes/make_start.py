@@ -656,6 +656,11 @@ def bind_adverts(canvas):
         bind_click(canvas, f"{panel}/Close", "UIManager.canceljokers")
         for (joker, *_), names in zip(PURCHASES, PURCHASE_HEADERS):
             bind_click(canvas, f"{panel}/Buttons/Buy{joker}", f"UIManager.innerJokerAl('{names[english]}')")
+    # The press tint follows the pointer over each answer lozenge (its control keeps the highlight).
+    for k in range(4):
+        lozenge_node = find_path(canvas, f"lozengePanel/{'ABCD'[k]}")
+        lozenge_node["onEnter"] = f"UIManager.pointer_enter({k})"
+        lozenge_node["onLeave"] = "UIManager.pointer_exit"
     return canvas
 
 
