@@ -377,6 +377,29 @@ TEST_F(AdvertTest, TheReviewIsAskedForOnceEvenAfterAFailedRequest) {
     }
 }
 
+// Both store links of the game screen open the game's own store page; the review dialog's rate
+// control opens it too and closes the dialog, and its later control only closes it.
+TEST_F(AdvertTest, StoreLinksAndTheReviewDialogOpenTheStorePage) {
+    play("en", 0.05, 3);
+    untilAnswers();
+    const std::string page = ads::settings().storePage;
+    cmd("call UIManager.oyver");
+    cmd("call UIManager.othergames");
+    EXPECT_EQ(cmd("opened")["opened"], json({page, page}));
+    cmd("review dialog");
+    for (const char* choice : {"RateNow", "Later"}) {
+        SCOPED_TRACE(choice);
+        cmd("call UIManager.RequestReview");
+        wait(0.1);
+        EXPECT_EQ(cmd("review")["steps"], json({"request", "launch"}));
+        EXPECT_TRUE(node("ReviewDialog")["active"]);
+        EXPECT_FALSE(press(control(1)));  // the dialog is in front of the answers
+        ASSERT_TRUE(press(std::string("ReviewDialog/") + choice));
+        EXPECT_FALSE(node("ReviewDialog")["active"]);
+        EXPECT_EQ(cmd("opened")["opened"], std::string(choice) == "RateNow" ? json({page}) : json::array());
+    }
+}
+
 // The banner is a strip at the bottom that covers no answer, no timer and no joker; it goes
 // before the game screen changes scene.
 TEST_F(AdvertTest, TheBannerSitsBelowEveryControlAndGoesBeforeASceneChange) {
