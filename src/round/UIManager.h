@@ -18,6 +18,9 @@
 #include "round/SqliteDB.h"
 
 namespace zv {
+namespace review {
+struct ReviewRequest;
+}
 
 class GameProcess;
 class VexoAds;
@@ -244,6 +247,9 @@ private:
     int shownSeconds_ = -1;  // the whole seconds the timer text shows
     bool ready_ = false;     // Start has set the screen up
     void leaveTo(const std::string& scene);
+    // The review prompt's second step, once the request has answered without an error.
+    Task launchReview();
+    std::shared_ptr<review::ReviewRequest> reviewRequest_;
     std::unique_ptr<Views> views_;
     void applyProfilePictures(const ProfilePictures& pictures);
     std::string composeTitle();

@@ -26,16 +26,18 @@ void UIManager::othergames() { Web::openURL(ads::settings().storePage); }
 // The result panel's task has set "ask_oy" before calling this, so a failed request is never
 // made again.
 void UIManager::RequestReview() {
-    review::ReviewManager manager;
-    std::shared_ptr<review::ReviewRequest> request = manager.RequestReviewFlow();
-    start([](review::ReviewManager m, std::shared_ptr<review::ReviewRequest> r) -> Task {
-        co_await until([r] { return r->isDone; });
-        if (!r->error.empty()) {
-            Log::info("review prompt: " + r->error);
-            co_return;
-        }
-        m.LaunchReviewFlow(r->info);
-    }(manager, request));
+    reviewRequest_ = review::ReviewManager().RequestReviewFlow();
+    start(launchReview());
+}
+
+// The request lives on the screen, not in the task's frame: the wait only reads it.
+Task UIManager::launchReview() {
+    co_await until([this] { return reviewRequest_->isDone; });
+    if (!reviewRequest_->error.empty()) {
+        Log::info("review prompt: " + reviewRequest_->error);
+        co_return;
+    }
+    review::ReviewManager().LaunchReviewFlow(reviewRequest_->info);
 }
 
 }  // namespace zv
