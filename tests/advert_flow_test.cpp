@@ -348,8 +348,10 @@ TEST_F(AdvertTest, LeavingTheApplicationEndsOnlyAQuestionThatWaits) {
         cmd("resume");
         wait(0.2);
         EXPECT_EQ(sceneName(), c.ends ? "main" : "Start");
-        if (!c.ends && c.where == Where::Result) EXPECT_TRUE(ui().currentPrizePanel->activeSelf());
-        if (!c.ends && c.where != Where::Result) EXPECT_TRUE(ui().timeEndPanel->activeSelf());
+        if (!c.ends) {
+            Node* panel = c.where == Where::Result ? ui().currentPrizePanel : ui().timeEndPanel;
+            EXPECT_TRUE(panel->activeSelf());  // the panel stays
+        }
         EXPECT_EQ(pref(profile::kPoint), 700);
         EXPECT_EQ(pref(profile::kTotalScore), 0);
     }
