@@ -402,6 +402,30 @@ TEST_F(AdvertTest, StoreLinksAndTheReviewDialogOpenTheStorePage) {
     }
 }
 
+// The banner is asked for 2 s after the scene starts and an advert 4 s later; each load takes
+// 0.5 s. After a granted reward the next advert is asked for 0.2 s later.
+TEST_F(AdvertTest, StartUpAsksForTheBannerThenAnAdvertAndAGrantAsksForTheNext) {
+    play("tr", 0.05, 3);
+    struct Step { double at; const char* banner; const char* rewarded; };
+    const Step steps[] = {{1.9, "none", "none"}, {2.1, "loading", "none"}, {2.6, "showing", "none"},
+                          {6.1, "showing", "loading"}, {6.6, "showing", "loaded"}};
+    double now = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.at);
+        wait(s.at - now);
+        now = s.at;
+        json a = advert();
+        EXPECT_EQ(a["banner"], s.banner);
+        EXPECT_EQ(a["rewarded"], s.rewarded);
+    }
+    EXPECT_EQ(advert()["unit"], ads::settings().rewardedUnit);
+    cmd("call VexoAds.jokeraldik");
+    watchToTheEnd();  // granted 0.2 s after the event
+    EXPECT_EQ(advert()["rewarded"], "none");
+    wait(0.2);
+    EXPECT_EQ(advert()["rewarded"], "loading");
+}
+
 // The banner is a strip at the bottom that covers no answer, no timer and no joker; it goes
 // before the game screen changes scene.
 TEST_F(AdvertTest, TheBannerSitsBelowEveryControlAndGoesBeforeASceneChange) {
