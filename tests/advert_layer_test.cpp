@@ -114,6 +114,35 @@ TEST_F(AdvertLayerTest, TheBannerShowsAfterItsLoadAndGoesWhenDestroyed) {
     banner.reset();  // destroying twice is harmless
 }
 
+// The advert settings come from the settings layer: a deployment's file in the data folder sets
+// the units, the countdown, the load time and no fill.
+class AdvertSettingsTest : public SceneTest {};
+
+TEST_F(AdvertSettingsTest, TheDataFoldersSettingsReachTheAdverts) {
+    data_ = TempDir("zv-data");
+    writeFile(data_ / "settings.json",
+              R"({"rewarded_unit": "deploy-7", "banner_unit": "deploy-b", "house_advert_seconds": "2",
+                  "house_advert_load_seconds": "0.25", "house_advert_no_fill": "on"})");
+    launchScene(R"({"nodes": [{"name": "Root"}]})");
+    const_cast<AppOptions&>(app().options()).dt = 0.05;
+    const ads::AdvertSettings& a = ads::settings();
+    EXPECT_EQ(a.rewardedUnit, "deploy-7");
+    EXPECT_EQ(a.bannerUnit, "deploy-b");
+    EXPECT_DOUBLE_EQ(a.countdownSeconds, 2);
+    EXPECT_DOUBLE_EQ(a.loadSeconds, 0.25);
+    EXPECT_TRUE(a.noFill);
+    ads::RewardBasedVideoAd& ad = ads::RewardBasedVideoAd::Instance();
+    ad.LoadAd(ads::AdRequest::Builder().Build(), a.rewardedUnit);
+    wait(1);
+    EXPECT_FALSE(ad.IsLoaded());  // no fill
+    ads::settings().noFill = false;
+    ad.LoadAd(ads::AdRequest::Builder().Build(), a.rewardedUnit);
+    wait(0.3);
+    ASSERT_TRUE(ad.IsLoaded());
+    ad.Show();
+    EXPECT_NEAR(cmd("advert")["secondsLeft"].get<double>(), 2, 1e-9);
+}
+
 // Each purchase button names the joker that the catalogue puts at its place, in its panel's
 // language, so that the attempt buys the joker the button shows.
 TEST(GameSceneAdverts, EveryPurchaseButtonNamesTheJokerAtItsPlace) {

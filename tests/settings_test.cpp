@@ -21,10 +21,14 @@ protected:
     // The two app-store pages every shipped settings file gives, for a JSON object's inside.
     static constexpr const char* kPages =
         R"("store_page": "https://store.example/zv", "developer_page": "https://store.example/maker")";
+    // The advert settings every shipped settings file gives, for a JSON object's inside.
+    static constexpr const char* kAdverts =
+        R"("rewarded_unit": "r-1", "banner_unit": "b-1", "house_advert_seconds": "5", )"
+        R"("house_advert_load_seconds": "0.5", "house_advert_no_fill": "off")";
 };
 
 TEST_F(SettingsTest, EachLayerOverridesTheOneBeforeAndSaysWhereTheValueCameFrom) {
-    writeFile(shipped, std::string(R"({"board": "http://127.0.0.1:8417", )") + kPages + "}");
+    writeFile(shipped, std::string(R"({"board": "http://127.0.0.1:8417", )") + kPages + ", " + kAdverts + "}");
     struct Case {
         const char* dataFile;  // nullptr: no file in the data folder
         const char* env;
@@ -62,8 +66,9 @@ TEST_F(SettingsTest, ABadSettingNamesTheFileOrVariableAndTheKey) {
         std::vector<std::string> expected;  // parts of the message
     };
     const std::string s = shipped.string(), d = overrides.string();
-    const std::string goodText = std::string(R"({"board": "off", )") + kPages + "}";
+    const std::string goodText = std::string(R"({"board": "off", )") + kPages + ", " + kAdverts + "}";
     const char* good = goodText.c_str();
+    const std::string withoutAdverts = std::string(R"({"board": "off", )") + kPages + "}";
     const Case cases[] = {
         {nullptr, nullptr, nullptr, {"missing settings file " + s}},
         {"{}", nullptr, nullptr, {s, "\"board\" has no default"}},
@@ -78,6 +83,11 @@ TEST_F(SettingsTest, ABadSettingNamesTheFileOrVariableAndTheKey) {
          {d, "\"store_page\"", "'javascript:alert(1)' is not a web address"}},
         {R"({"board": "off", "store_page": "https://store.example/zv"})", nullptr, nullptr,
          {s, "\"developer_page\" has no default"}},
+        {good, R"({"rewarded_unit": "two words"})", nullptr, {d, "\"rewarded_unit\"", "is not an advert unit identifier"}},
+        {good, R"({"house_advert_seconds": "0"})", nullptr, {d, "'0' is not a number of seconds from 0.5 to 60"}},
+        {good, R"({"house_advert_load_seconds": "0.5s"})", nullptr, {d, "is not a number of seconds from 0 to 10"}},
+        {good, R"({"house_advert_no_fill": "yes"})", nullptr, {d, "'yes' is not on or off"}},
+        {withoutAdverts.c_str(), nullptr, nullptr, {s, "\"rewarded_unit\" has no default"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.back());

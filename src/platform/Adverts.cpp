@@ -1,6 +1,7 @@
 #include "platform/Adverts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/Engine.h"
@@ -8,6 +9,7 @@
 #include "platform/Node.h"
 #include "platform/Overlay.h"
 #include "platform/Resources.h"
+#include "platform/Settings.h"
 #include "platform/Widgets.h"
 
 namespace zv::ads {
@@ -274,6 +276,25 @@ AdvertSettings& settings() {
     return s;
 }
 
+AdvertSettings fromSettings() {
+    AdvertSettings a;
+    auto text = [](const Settings::Setting& s, std::string& into) {
+        if (const std::string& v = Settings::text(s); !v.empty()) into = v;
+    };
+    auto seconds = [](const Settings::Setting& s, double& into) {
+        const std::string& v = Settings::text(s);
+        double d = 0;
+        auto [end, err] = std::from_chars(v.data(), v.data() + v.size(), d);
+        if (!v.empty() && err == std::errc() && end == v.data() + v.size()) into = d;
+    };
+    text(Settings::kRewardedUnit, a.rewardedUnit);
+    text(Settings::kBannerUnit, a.bannerUnit);
+    seconds(Settings::kHouseAdvertSeconds, a.countdownSeconds);
+    seconds(Settings::kHouseAdvertLoadSeconds, a.loadSeconds);
+    a.noFill = Settings::text(Settings::kHouseAdvertNoFill) == "on";
+    return a;
+}
+
 AdvertProvider& provider() {
     if (!current()) {
         current() = std::make_unique<HouseAdverts>();
@@ -288,7 +309,7 @@ void setProvider(std::unique_ptr<AdvertProvider> p) {
 }
 
 void reset() {
-    settings() = AdvertSettings{};
+    settings() = fromSettings();
     RewardBasedVideoAd::Instance().OnAdRewarded = AdEvent{};
     RewardBasedVideoAd::Instance().OnAdClosed = AdEvent{};
     setProvider(std::make_unique<HouseAdverts>());

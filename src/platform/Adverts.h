@@ -22,9 +22,10 @@ class Scene;
 
 namespace ads {
 
-// The adverts' settings, gathered in one place: the unit identifiers, the house adverts'
-// countdown and load time, the switch that makes the house provider fail to fill, and the store
-// addresses the game's links open.
+// The adverts' settings as the game uses them: the unit identifiers, the house adverts' countdown
+// and load time and the switch that makes the house provider fail to fill come from the settings
+// layer (platform/Settings.h) at each start; the values below stand when it has none (a test
+// that makes no App). The store addresses are the game screen's links.
 struct AdvertSettings {
     std::string rewardedUnit = "zentrovan-house-rewarded";
     std::string bannerUnit = "zentrovan-house-banner";
@@ -34,8 +35,10 @@ struct AdvertSettings {
     std::string storePage = "https://zentrovan.example/store/zentrovan";
     std::string developerPage = "https://zentrovan.example/store/developer";
 };
-// The settings in force (a test or the start-up code may change them before a load).
+// The settings in force (a test may change them before a load).
 AdvertSettings& settings();
+// The settings read from the settings layer, over the defaults above.
+AdvertSettings fromSettings();
 
 // What a load asks for; the house adverts need nothing from it.
 struct AdRequest {
@@ -105,7 +108,7 @@ public:
 // The provider in use (the house adverts unless setProvider replaced them).
 AdvertProvider& provider();
 void setProvider(std::unique_ptr<AdvertProvider> p);
-// A fresh house provider and settings (between tests; at start-up).
+// A fresh house provider and the settings layer's values (at each start of the game).
 void reset();
 // Called by the engine once per frame, before the components' Update.
 void tick(double dt);

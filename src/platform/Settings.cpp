@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,15 @@ const Setting kStorePage{"store_page", "ZENTROVAN_STORE_PAGE", "--store-page",
                          "the game's page in the app store (http:// or https://), opened to rate the game"};
 const Setting kDeveloperPage{"developer_page", "ZENTROVAN_DEVELOPER_PAGE", "--developer-page",
                              "the maker's page in the app store (http:// or https://), opened for other games"};
+const Setting kRewardedUnit{"rewarded_unit", "ZENTROVAN_REWARDED_UNIT", "--rewarded-unit",
+                            "the rewarded advert's unit identifier"};
+const Setting kBannerUnit{"banner_unit", "ZENTROVAN_BANNER_UNIT", "--banner-unit", "the banner's unit identifier"};
+const Setting kHouseAdvertSeconds{"house_advert_seconds", "ZENTROVAN_HOUSE_ADVERT_SECONDS", "--house-advert-seconds",
+                                  "seconds a house advert counts down before it pays (0.5 to 60)"};
+const Setting kHouseAdvertLoadSeconds{"house_advert_load_seconds", "ZENTROVAN_HOUSE_ADVERT_LOAD_SECONDS",
+                                      "--house-advert-load-seconds", "seconds a house advert takes to load (0 to 10)"};
+const Setting kHouseAdvertNoFill{"house_advert_no_fill", "ZENTROVAN_HOUSE_ADVERT_NO_FILL", "--house-advert-no-fill",
+                                 "on: every advert load fails, as when no advert is to be had; off"};
 
 namespace {
 
@@ -40,6 +50,26 @@ std::string checkPage(const std::string& v) {
     return "";
 }
 
+std::string checkUnit(const std::string& v) {
+    if (v.empty() || v.size() > 200 || v.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./:~") !=
+                                          std::string::npos)
+        return "'" + v + "' is not an advert unit identifier (letters, digits and - _ . / : ~)";
+    return "";
+}
+
+// A decimal number of seconds from LO to HI ("5", "0.5"), read the same in every locale.
+Check checkSeconds(double lo, double hi, const char* range) {
+    return [lo, hi, range](const std::string& v) -> std::string {
+        double s = 0;
+        auto [end, err] = std::from_chars(v.data(), v.data() + v.size(), s);
+        if (v.empty() || err != std::errc() || end != v.data() + v.size() || !(s >= lo && s <= hi))
+            return "'" + v + "' is not a number of seconds from " + range;
+        return "";
+    };
+}
+
+std::string checkSwitch(const std::string& v) { return v == "on" || v == "off" ? "" : "'" + v + "' is not on or off"; }
+
 struct Entry {
     const Setting* setting;
     Check check;
@@ -50,6 +80,11 @@ const std::vector<Entry>& table() {
         {&kBoard, checkBoard},
         {&kStorePage, checkPage},
         {&kDeveloperPage, checkPage},
+        {&kRewardedUnit, checkUnit},
+        {&kBannerUnit, checkUnit},
+        {&kHouseAdvertSeconds, checkSeconds(0.5, 60, "0.5 to 60")},
+        {&kHouseAdvertLoadSeconds, checkSeconds(0, 10, "0 to 10")},
+        {&kHouseAdvertNoFill, checkSwitch},
     };
     return t;
 }

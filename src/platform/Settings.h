@@ -33,6 +33,14 @@ extern const Setting kBoard;
 extern const Setting kStorePage;
 extern const Setting kDeveloperPage;
 
+// The adverts: the rewarded advert's and the banner's unit identifiers, and our house adverts'
+// countdown, load time (seconds) and no-fill switch ("on": every load fails).
+extern const Setting kRewardedUnit;
+extern const Setting kBannerUnit;
+extern const Setting kHouseAdvertSeconds;
+extern const Setting kHouseAdvertLoadSeconds;
+extern const Setting kHouseAdvertNoFill;
+
 // Every setting, in the order --help lists them.
 const std::vector<const Setting*>& all();
 const Setting* byFlag(const std::string& flag);
