@@ -1,7 +1,6 @@
 #include "platform/Adverts.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "platform/Engine.h"
@@ -281,16 +280,10 @@ AdvertSettings fromSettings() {
     auto text = [](const Settings::Setting& s, std::string& into) {
         if (const std::string& v = Settings::text(s); !v.empty()) into = v;
     };
-    auto seconds = [](const Settings::Setting& s, double& into) {
-        const std::string& v = Settings::text(s);
-        double d = 0;
-        auto [end, err] = std::from_chars(v.data(), v.data() + v.size(), d);
-        if (!v.empty() && err == std::errc() && end == v.data() + v.size()) into = d;
-    };
     text(Settings::kRewardedUnit, a.rewardedUnit);
     text(Settings::kBannerUnit, a.bannerUnit);
-    seconds(Settings::kHouseAdvertSeconds, a.countdownSeconds);
-    seconds(Settings::kHouseAdvertLoadSeconds, a.loadSeconds);
+    a.countdownSeconds = Settings::number(Settings::kHouseAdvertSeconds, a.countdownSeconds);
+    a.loadSeconds = Settings::number(Settings::kHouseAdvertLoadSeconds, a.loadSeconds);
     a.noFill = Settings::text(Settings::kHouseAdvertNoFill) == "on";
     return a;
 }

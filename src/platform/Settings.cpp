@@ -57,13 +57,17 @@ std::string checkUnit(const std::string& v) {
     return "";
 }
 
-// A decimal number of seconds from LO to HI ("5", "0.5"), read the same in every locale.
+// The whole of V as a decimal number, the same in every locale.
+bool decimal(const std::string& v, double& out) {
+    auto [end, err] = std::from_chars(v.data(), v.data() + v.size(), out);
+    return !v.empty() && err == std::errc() && end == v.data() + v.size();
+}
+
+// A decimal number of seconds from LO to HI ("5", "0.5").
 Check checkSeconds(double lo, double hi, const char* range) {
     return [lo, hi, range](const std::string& v) -> std::string {
         double s = 0;
-        auto [end, err] = std::from_chars(v.data(), v.data() + v.size(), s);
-        if (v.empty() || err != std::errc() || end != v.data() + v.size() || !(s >= lo && s <= hi))
-            return "'" + v + "' is not a number of seconds from " + range;
+        if (!decimal(v, s) || !(s >= lo && s <= hi)) return "'" + v + "' is not a number of seconds from " + range;
         return "";
     };
 }
@@ -187,6 +191,11 @@ const std::string& text(const Setting& s) {
     static const std::string none;
     auto it = values().find(s.key);
     return it == values().end() ? none : it->second.text;
+}
+
+double number(const Setting& s, double fallback) {
+    double v = 0;
+    return decimal(text(s), v) ? v : fallback;
 }
 
 const std::string& source(const Setting& s) {

@@ -58,6 +58,9 @@ void load(const std::filesystem::path& defaults, const std::filesystem::path& ov
 
 // A setting's value (texts are the only kind so far).
 const std::string& text(const Setting& s);
+// A setting's value read as a decimal number ("0.5"), the same in every locale; FALLBACK when it
+// is not one.
+double number(const Setting& s, double fallback);
 // Where that value came from: a file's path, "environment ZENTROVAN_BOARD" or "--board".
 const std::string& source(const Setting& s);
 
