@@ -7,9 +7,9 @@
 #include "services/DBManager.h"
 #include "services/SaveNotice.h"
 #include "services/SendNati.h"
+#include "services/VexoAds.h"
 #include "shell/CamerasBehaviour.h"
 #include "shell/UserReportingScript.h"
-#include "services/VexoAds.h"
 
 namespace zv {
 
