@@ -12,6 +12,7 @@
 #include "platform/Audio.h"
 #include "platform/Codecs.h"
 #include "platform/Input.h"
+#include "platform/Settings.h"
 #include "services/PlayerProfile.h"
 #include "services/VexoAds.h"
 
@@ -384,7 +385,7 @@ TEST_F(AdvertTest, TheReviewIsAskedForOnceEvenAfterAFailedRequest) {
 TEST_F(AdvertTest, StoreLinksAndTheReviewDialogOpenTheStorePage) {
     play("en", 0.05, 3);
     untilAnswers();
-    const std::string page = ads::settings().storePage;
+    const std::string page = Settings::text(Settings::kStorePage);
     cmd("call UIManager.oyver");
     cmd("call UIManager.othergames");
     EXPECT_EQ(cmd("opened")["opened"], json({page, page}));

@@ -25,15 +25,13 @@ namespace ads {
 // The adverts' settings as the game uses them: the unit identifiers, the house adverts' countdown
 // and load time and the switch that makes the house provider fail to fill come from the settings
 // layer (platform/Settings.h) at each start; the values below stand when it has none (a test
-// that makes no App). The store addresses are the game screen's links.
+// that makes no App).
 struct AdvertSettings {
     std::string rewardedUnit = "zentrovan-house-rewarded";
     std::string bannerUnit = "zentrovan-house-banner";
     double countdownSeconds = 5.0;  // a house advert pays when its countdown ends
     double loadSeconds = 0.5;       // a load takes this long before the advert is ready
     bool noFill = false;            // every load fails: the game keeps asking once per frame
-    std::string storePage = "https://zentrovan.example/store/zentrovan";
-    std::string developerPage = "https://zentrovan.example/store/developer";
 };
 // The settings in force (a test may change them before a load).
 AdvertSettings& settings();

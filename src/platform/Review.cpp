@@ -1,10 +1,10 @@
 #include "platform/Review.h"
 
-#include "platform/Adverts.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Overlay.h"
+#include "platform/Settings.h"
 #include "platform/Web.h"
 
 namespace zv::review {
@@ -42,7 +42,7 @@ void showDialog(Scene& scene) {
         overlay::label(r, "Stars", {150, 985, 780, 90}, "★★★★★", 64, Color::rgb(250, 200, 70));
         overlay::control(r, "RateNow", {130, 1110, 400, 120}, "art/button_green.svg", en ? "RATE NOW" : "ŞİMDİ PUAN VER", 38,
                          [] {
-                             Web::openURL(ads::settings().storePage);
+                             Web::openURL(Settings::text(Settings::kStorePage));
                              closeDialog();
                          });
         overlay::control(r, "Later", {550, 1110, 400, 120}, "art/button_blue.svg", en ? "LATER" : "DAHA SONRA", 38,

@@ -2,10 +2,10 @@
 // the run, the store links, and the one-time review prompt.
 #include <memory>
 
-#include "platform/Adverts.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Review.h"
+#include "platform/Settings.h"
 #include "platform/Web.h"
 #include "round/GameProcess.h"
 #include "round/UIManager.h"
@@ -20,8 +20,9 @@ void UIManager::OnApplicationPause(bool) {
     if (GameProc->state == State::WAITING_ANSWER && !timer_p_on) leaveTo("main");
 }
 
-void UIManager::oyver() { Web::openURL(ads::settings().storePage); }
-void UIManager::othergames() { Web::openURL(ads::settings().storePage); }
+// Both open the game's own store page (the menu's other-games control opens the maker's page).
+void UIManager::oyver() { Web::openURL(Settings::text(Settings::kStorePage)); }
+void UIManager::othergames() { Web::openURL(Settings::text(Settings::kStorePage)); }
 
 // The result panel's task has set "ask_oy" before calling this, so a failed request is never
 // made again.
