@@ -16,6 +16,7 @@ sys.dont_write_bytecode = True  # keep tools/scenes free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import menu_store  # noqa: E402
+from menu_adverts import bind_menu_adverts, menu_adverts  # noqa: E402
 from scenekit import (CYAN, GOLD, GOLD_LIGHT, INK, RED, WHITE,  # noqa: E402
                       close_button, image, label, loading_screen, node, pill, pulse, save_notice, scene_file,
                       text, veil, with_studio, write)
@@ -317,10 +318,11 @@ def scene():
         *menu_store.store_panels(),
         save_notice(),
     ])
+    bind_menu_adverts(canvas)
     return scene_file("main", "make_main.py",
                       "The main menu. Turkish texts are laid out here; mainmenu writes the English ones "
                       "by position in its lists languages and more_languages.",
-                      with_studio([canvas, menu(), db_manager(), loading_screen()], "menu"))
+                      with_studio([canvas, menu(), db_manager(), loading_screen(), menu_adverts()], "menu"))
 
 
 if __name__ == "__main__":

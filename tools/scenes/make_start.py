@@ -17,8 +17,8 @@ sys.dont_write_bytecode = True  # keep tools/scenes free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from scenekit import (DIM, GOLD, GOLD_LIGHT, GREEN, INK, RED, WHITE,  # noqa: E402
-                      close_button, image, node, pill, pulse, save_notice, scene_file, with_studio, spare, text, veil,
-                      write)
+                      bind_click, close_button, find_path, image, node, pill, pulse, save_notice, scene_file, with_studio,
+                      spare, text, veil, write)
 
 # The joker buttons' presses and the joker panels' close controls are bound to the joker
 # handlers when this is True; while it is False they are laid out without a binding.
@@ -630,17 +630,6 @@ PURCHASE_HEADERS = [
     ("gizemli joker", "MYSTERIOUS JOKER"), ("UZMAN JOKER", "EXPERT JOKER"), ("kahin joker", "ORACLE JOKER"),
     ("seyirci joker", "AUDIENCE JOKER"),
 ]
-
-
-def find_path(root, path):
-    n = root
-    for part in path.split("/"):
-        n = next(c for c in n.get("children", []) if c.get("name") == part)
-    return n
-
-
-def bind_click(root, path, call):
-    find_path(root, path).setdefault("button", {})["onClick"] = call
 
 
 def bind_adverts(canvas):

@@ -236,3 +236,16 @@ def write(doc, folder=SCENES):
     with open(path, "w", encoding="utf-8") as f:
         f.write(dump(doc) + "\n")
     return path
+
+
+def find_path(root, path):
+    """The node at PATH (child names joined by /) under ROOT."""
+    n = root
+    for part in path.split("/"):
+        n = next(c for c in n.get("children", []) if c.get("name") == part)
+    return n
+
+
+def bind_click(root, path, call):
+    """Binds the click of the node at PATH under ROOT to CALL."""
+    find_path(root, path).setdefault("button", {})["onClick"] = call
