@@ -92,7 +92,7 @@ const char* kScene = R"J({
             { "name": "Two", "box": [120, 10, 100, 50], "image": {}, "button": { "onClick": "Probe.HitInt(2)" },
               "onEnter": "Probe.HitText('in')", "onLeave": "Probe.HitText('out')" }
           ] },
-        { "name": "Row{n}", "repeat": 3, "tag": "row", "box": [0, 600, 100, 50], "text": { "text": "row {i}" } },
+        { "name": "Row{n}", "repeat": 3, "tag": "row", "box": [0, 600, 100, 50], "text": { "text": "row {i} rank {n+3} {x} {n+}" } },
         { "name": "Hidden", "active": false, "box": [0, 0, 10, 10], "image": {}, "button": { "onClick": "Probe.Hit" } },
         { "name": "Cover", "active": false, "image": { "color": [0, 0, 0, 128] } }
       ] },
@@ -117,7 +117,7 @@ TEST_F(EngineTest, SceneFileSetsFieldsAndRepeatsTemplates) {
     EXPECT_EQ(f["count"], 7);
     EXPECT_EQ(f["tint"], nlohmann::json::array({9, 8, 7, 255}));
     EXPECT_EQ(f["rows"], nlohmann::json::array({"Canvas/Row1", "Canvas/Row2", "Canvas/Row3"}));
-    EXPECT_EQ(node("Canvas/Row3")["text"], "row 2");
+    EXPECT_EQ(node("Canvas/Row3")["text"], "row 2 rank 6 {x} {n+}");
     EXPECT_EQ(app().scene().findAllWithTag("row").size(), 3u);
 }
 

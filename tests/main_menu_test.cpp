@@ -468,6 +468,7 @@ TEST_F(MainMenuTest, StorePagesOpenAndCloseByTheirNumbers) {
         for (int unknown : {-1, 6, 8, 10, 255}) cmd("call mainmenu.open_panels " + std::to_string(unknown));
         for (int unknown : {-1, 8, 10, 255}) cmd("call mainmenu.close_panels " + std::to_string(unknown));
         EXPECT_EQ(open(), "010000") << "numbers without a panel do nothing";
+        setPref(profile::kRegistered, 1);  // only a registered player sees the leaderboard
         cmd("call mainmenu.open_leader");
         EXPECT_EQ(open(), "010001");
         cmd("call mainmenu.close_panels 5");

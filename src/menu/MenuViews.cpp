@@ -3,6 +3,8 @@
 #include "platform/Node.h"
 #include "platform/Widgets.h"
 
+#include <algorithm>
+
 namespace zv {
 
 NamePanelView NamePanelView::bind(const PanelBinder& p) {
@@ -17,6 +19,34 @@ ChangeOfferView ChangeOfferView::bind(const PanelBinder& p) {
             *change.at(kLabel, "change button label", Widget::Text).text(),
             *p.at(kBack, "back button", Widget::Button).button(),
             *back.at(kLabel, "back button label", Widget::Text).text()};
+}
+
+LeaderListView LeaderListView::bind(const PanelBinder& p) {
+    LeaderListView v{p.panel(), {}, 0};
+    const size_t n = p.panel().childCount();
+    v.rows.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        PanelBinder row = p.group(k, "leaderboard row");
+        v.rows.push_back({row.panel(), *row.at(LeaderRowView::kRank, "rank", Widget::Text).text(), ProfilePictures::bind(row, LeaderRowView::kPictures),
+                          *row.at(LeaderRowView::kNick, "nick", Widget::Text).text(),
+                          *row.at(LeaderRowView::kScore, "score", Widget::Text).text()});
+    }
+    // The copies of the template share one box: stack them one under the other.
+    if (n > 0) v.rowHeight = p.panel().child(0)->rect.bottom - p.panel().child(0)->rect.top;
+    for (size_t k = 0; k < n; ++k) {
+        RectSpec& r = v.rows[k].node.rect;
+        r.top = static_cast<float>(k) * v.rowHeight;
+        r.bottom = r.top + v.rowHeight;
+    }
+    return v;
+}
+
+void LeaderListView::show(size_t count) {
+    count = std::min(count, rows.size());
+    for (size_t k = 0; k < rows.size(); ++k) rows[k].node.SetActive(k < count);
+    // The list starts again from its top, as tall as its rows.
+    content.rect.top = 0;
+    content.rect.bottom = static_cast<float>(count) * rowHeight;
 }
 
 }  // namespace zv

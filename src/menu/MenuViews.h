@@ -3,6 +3,7 @@
 // meaning is named once here, bound once when the scene has loaded and checked against the
 // scene's shape (platform/PanelBinder.h).
 #include <cstddef>
+#include <vector>
 
 #include "platform/PanelBinder.h"
 #include "round/ScreenViews.h"
@@ -10,6 +11,8 @@
 namespace zv {
 
 class Button;
+class Image;
+class Node;
 class Text;
 
 // The name panel (mainmenu.namePanel): the profile picture first; the nick label after it is
@@ -30,6 +33,30 @@ struct ChangeOfferView {
     Button& back;
     Text& backLabel;
     static ChangeOfferView bind(const PanelBinder& panel);
+};
+
+// A row of the leaderboard's list (a child of mainmenu.panel_cup_alt): the rank laid out in the
+// scene, the profile picture, the nick and the score.
+struct LeaderRowView {
+    static constexpr size_t kRank = 0, kPictures = 1, kNick = 4, kScore = 5;
+    Node& node;
+    Text& rank;
+    ProfilePictures pictures;
+    Text& nick;
+    Text& score;
+};
+
+// The leaderboard's list: every row of the content mainmenu.panel_cup_alt, which the loader
+// repeats from one template of one height.
+struct LeaderListView {
+    Node& content;
+    std::vector<LeaderRowView> rows;
+    float rowHeight = 0;
+    // Binds the rows and stacks them one under the other from the content's top.
+    static LeaderListView bind(const PanelBinder& content);
+    // Shows the first COUNT rows and hides the rest; the content becomes as tall as the rows
+    // shown, so the list scrolls over them and no further, and starts again from its top.
+    void show(size_t count);
 };
 
 }  // namespace zv

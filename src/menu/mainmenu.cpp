@@ -116,6 +116,15 @@ void mainmenu::describe(Describe<mainmenu>& d) {
     d.field("frameSprites", &mainmenu::frameSprites);
     d.field("frameBackSprites", &mainmenu::frameBackSprites);
     d.field("DB", &mainmenu::DB);
+    d.field("panel_cup_alt", &mainmenu::panel_cup_alt);
+    d.field("nicking", &mainmenu::nicking);
+    d.field("sirammages", &mainmenu::sirammages);
+    d.field("sira_frames", &mainmenu::sira_frames);
+    d.field("sira_frames_back", &mainmenu::sira_frames_back);
+    d.field("sccoring", &mainmenu::sccoring);
+    d.field("my_frames", &mainmenu::my_frames);
+    d.field("sira_me", &mainmenu::sira_me);
+    d.field("rank_empty", &mainmenu::rank_empty);
     d.state("rank_rows", &mainmenu::rank_rows);
     d.state("rank_me", &mainmenu::rank_me);
     d.state("rank_me_row", &mainmenu::rank_me_row);
@@ -138,6 +147,9 @@ void mainmenu::describe(Describe<mainmenu>& d) {
     d.method("othergames", &mainmenu::othergames);
     d.method("test_review", &mainmenu::test_review);
     d.method("open_leader", &mainmenu::open_leader);
+    d.method("opening_ra", &mainmenu::opening_ra);
+    d.method("set_me_rank_real", &mainmenu::set_me_rank_real);
+    d.method("set_if_10_rank", &mainmenu::set_if_10_rank);
     d.method("open_box", &mainmenu::open_box);
     d.method("nick_1_time", &mainmenu::nick_1_time);
     d.method("nick_change", &mainmenu::nick_change);
@@ -160,6 +172,7 @@ void mainmenu::Awake() {
     if (namePanel) name_.emplace(NamePanelView::bind(PanelBinder(*this, "namePanel", namePanel)));
     if (panel_nick_change_1_time)
         offer_.emplace(ChangeOfferView::bind(PanelBinder(*this, "panel_nick_change_1_time", panel_nick_change_1_time)));
+    if (panel_cup_alt) leaders_.emplace(LeaderListView::bind(PanelBinder(*this, "panel_cup_alt", panel_cup_alt)));
 
     // What Escape closes, in the order the panels are drawn: the last one open is on top.
     escapes_ = {
@@ -382,8 +395,6 @@ void mainmenu::close_panels(int x) {
         default: break;
     }
 }
-
-void mainmenu::open_leader() { show(panel_cup, true); }
 
 // ---------------------------------------------------------------------------------------------
 // Sound switches

@@ -90,8 +90,11 @@ public:
     void othergames();
     void test_review();
 
-    // The leaderboard button: the leaderboard panel.
+    // The leaderboard button: the leaderboard screen for a registered player, else the panel
+    // that asks for a nick first (mainmenu_rank.cpp).
     void open_leader();
+    // 0.2 s after the screen opens, asks the leaderboard service for the board.
+    Task opening_ra();
 
     // Player identity (mainmenu_nick.cpp).
     void nick_1_time();
@@ -113,10 +116,14 @@ public:
     void nick_done();
     void nick_gerek_close();
 
-    // The leaderboard's rows (mainmenu_rank.cpp), as the service delivers them.
+    // The leaderboard's rows (mainmenu_rank.cpp), as the service delivers them: position SIRA
+    // (0 the best) on the podium or in the list, the player's own position, and last the own
+    // row, which also shows the rows delivered and hides the others.
     void set_rank(int sira, std::string nick, int avatar, std::int64_t score, int frame);
     void set_me_rank_real(int siram);
     void set_me_rank();
+    // Bold rank, nick and score on list row SIRA - 3, the others normal.
+    void set_if_10_rank(int sira);
 
     // The store (mainmenu_store.cpp, AvatarShop.cpp, JokerShop.cpp, Rewards.cpp): the reward
     // box, the purchase notice and each page's refresh.
@@ -253,6 +260,19 @@ public:
     std::vector<SpriteRef> frameSprites;
     std::vector<SpriteRef> frameBackSprites;
     DBManager* DB = nullptr;
+    // The leaderboard screen: the list's content (ranks 4 to 200), the podium's (0 to 2) and
+    // the own row's (3) nick, avatar and score, the podium's frames and frame backgrounds, the
+    // own row's frame background (0) and frame (1), the player's rank, and the text shown
+    // while the board has no rows.
+    Node* panel_cup_alt = nullptr;
+    std::vector<Text*> nicking;
+    std::vector<Image*> sirammages;
+    std::vector<Image*> sira_frames;
+    std::vector<Image*> sira_frames_back;
+    std::vector<Text*> sccoring;
+    std::vector<Image*> my_frames;
+    Text* sira_me = nullptr;
+    Text* rank_empty = nullptr;
     // The leaderboard as delivered: rows by position (0 the best), the player's rank text
     // ("200+" when the player is not among them) and the player's own row from the profile.
     std::vector<RankRow> rank_rows;
@@ -267,12 +287,17 @@ private:
     int shownAmount(const char* key);
     // Logs once per scene start that KEY holds a value the menu cannot show as it is.
     void logOddValue(const std::string& key, const std::string& value, const std::string& shownAs);
+    // A score in the money format.
+    std::string shownScore(std::int64_t score) const;
     void show(Node* panel, bool on);
     void openLink(const std::string& url);
     Task showRefusal(const char* notice);
 
     std::optional<NamePanelView> name_;
     std::optional<ChangeOfferView> offer_;
+    std::optional<LeaderListView> leaders_;
+    // Positions delivered since the last own row: the rows the board has.
+    size_t delivered_ = 0;
     long long shownCount_ = -1;  // what `bcount` shows
     std::set<std::string> loggedKeys_;
     // The panels Escape closes, in drawing order, each with its close action.

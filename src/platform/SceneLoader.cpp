@@ -87,16 +87,38 @@ struct Builder {
     void resolveBinding(const PendingBinding& p);
 };
 
-// Replaces "{i}" (0-based) and "{n}" (1-based) in every text of a repeated template. The
-// template's own "repeat" is left out of the copy.
-json substitute(const json& j, int i, bool top = false) {
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
-        for (auto [pat, val] : {std::pair<std::string, int>{"{i}", i}, {"{n}", i + 1}}) {
-            for (size_t p; (p = s.find(pat)) != std::string::npos;) s.replace(p, pat.size(), std::to_string(val));
+// Replaces "{i}" (0-based) and "{n}" (1-based) in every text of a repeated template, and
+// "{i+K}" or "{n+K}" with the number plus the whole number K (a list whose rows start at rank
+// 4 writes "{n+3}"). Anything else in braces stays as it is. The template's own "repeat" is
+// left out of the copy.
+std::string substituteText(const std::string& s, int i) {
+    std::string out;
+    for (size_t p = 0; p < s.size();) {
+        size_t open = s.find('{', p);
+        if (open == std::string::npos || open + 2 >= s.size()) {
+            out.append(s, p, std::string::npos);
+            break;
         }
-        return s;
+        out.append(s, p, open - p);
+        const char var = s[open + 1];
+        size_t close = s.find('}', open);
+        std::string_view plus;
+        if (close != std::string::npos && s[open + 2] == '+') plus = std::string_view(s).substr(open + 3, close - open - 3);
+        const bool digits = !plus.empty() && plus.size() <= 6 && plus.find_first_not_of("0123456789") == std::string_view::npos;
+        if ((var == 'i' || var == 'n') && close != std::string::npos && (close == open + 2 || digits)) {
+            const int k = digits ? std::stoi(std::string(plus)) : 0;
+            out += std::to_string(i + (var == 'n' ? 1 : 0) + k);
+            p = close + 1;
+        } else {
+            out += '{';
+            p = open + 1;
+        }
     }
+    return out;
+}
+
+json substitute(const json& j, int i, bool top = false) {
+    if (j.is_string()) return substituteText(j.get<std::string>(), i);
     if (j.is_array()) {
         json out = json::array();
         for (auto& e : j) out.push_back(substitute(e, i));

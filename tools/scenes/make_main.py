@@ -5,7 +5,7 @@
 
 The Turkish texts live here; mainmenu writes the English ones when the game runs in English,
 from its tables by position in mainmenu.languages and mainmenu.more_languages (the comments
-beside each list give the positions). The store's panels come from menu_store.py.
+beside each list give the positions). The store's panels come from menu_store.py, the leaderboard screen from menu_rank.py.
 The output is deterministic: running the script on unchanged code changes nothing.
 make_scenes.py in this folder writes every scene; assets/scenes/README.md gives the format.
 """
@@ -15,6 +15,7 @@ import sys
 sys.dont_write_bytecode = True  # keep tools/scenes free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import menu_rank  # noqa: E402
 import menu_store  # noqa: E402
 from menu_adverts import bind_menu_adverts, menu_adverts  # noqa: E402
 from scenekit import (CYAN, GOLD, GOLD_LIGHT, INK, RED, WHITE,  # noqa: E402
@@ -195,17 +196,6 @@ def nick_required_panel():
     ])
 
 
-def leader_panel():
-    # The leaderboard screen's panel (mainmenu.panel_cup); its rows come with the leaderboard.
-    return veil("panel_cup", [
-        card([60, 240, 960, 1440]),
-        title("ZENTROVANCILAR", 300),
-        label("Empty", [120, 860, 840, 120], "Sıralama burada görünecek.", 46, WHITE),
-        pill("Back", [330, 1500, 420, 120], "gold", "GERİ", 54, "mainmenu.close_panels(5)"),
-        close_button("Close", [900, 260, 100, 100], "mainmenu.close_panels(5)"),
-    ])
-
-
 # ---------------------------------------------------------------------------------------------
 # The component
 
@@ -289,9 +279,9 @@ def menu():
         "ltfntr": canvas_path("panel_nick/Taken"),
         "panel_nick_change_1_time": canvas_path("panel_nick_change_1_time"),
         "nick_gerek_panel": canvas_path("nick_gerek_panel"),
-        "panel_cup": canvas_path("panel_cup"),
         "DB": "DBManager",
     }
+    fields.update(menu_rank.rank_fields(CANVAS))
     fields.update(menu_store.store_fields())
     return node("Menu", components=[{"type": "mainmenu", "fields": fields}])
 
@@ -311,7 +301,7 @@ def scene():
         *main_buttons(),
         settings_panel(),
         gender_panel(),
-        leader_panel(),
+        menu_rank.leader_panel(),
         nick_required_panel(),
         change_offer_panel(),
         nick_panel(),

@@ -1,0 +1,121 @@
+"""The leaderboard screen of the main menu (tools/scenes/make_main.py): the panel mainmenu.panel_cup
+with the podium of the first three, the scrolling list of ranks 4 to 200, the player's own row,
+and the mainmenu fields that refer to them.
+
+Children of panel_cup: 0 the card, 1 the title, 2 the podium (Spot1 to Spot3), 3 the list (a
+scroll content rectangle whose content is mainmenu.panel_cup_alt), 4 the player's own row, 5 the
+empty-board text, 6 the back button, 7 the close button.
+
+A podium spot, a list row and the own row share one order of children (MenuViews.h): 0 the rank
+(on a spot, the pedestal that carries it), 1 the frame background, 2 the avatar, 3 the frame, 4
+the nick, 5 the score. The list's 197 rows are one template that the loader repeats; mainmenu
+stacks them one under the other and shows as many as the board has players.
+"""
+from scenekit import CYAN, GOLD, GOLD_LIGHT, INK, WHITE, close_button, image, label, node, pill, text, veil
+
+PANEL = "panel_cup"
+LIST_ROWS = 197  # ranks 4 to 200
+ROW_HEIGHT = 124
+LIST_BOX = [50, 760, 980, 760]
+ME_BOX = [50, 1540, 980, 124]
+ROW_PLATE = [20, 34, 92, 235]
+ME_PLATE = [92, 58, 20, 245]
+# The pedestals of ranks 1 to 3, with their colours.
+MEDALS = [[255, 206, 64, 255], [205, 214, 226, 255], [214, 140, 74, 255]]
+
+
+def pictures(box):
+    """Children 1 to 3: the frame background, the avatar and the frame, in one square BOX."""
+    return [
+        node("FrameBack", box, image=image("art/frame_backs/0.svg", raycast=False)),
+        node("Avatar", box, image=image("art/avatars/00.svg", raycast=False)),
+        node("Frame", box, image=image("art/frames/0.svg", raycast=False)),
+    ]
+
+
+def line(rank, rank_color, plate, box):
+    """A row of the list, or the own row: rank, pictures, nick and score across a plate."""
+    w, h = box[2], box[3]
+    side = h - 16
+    return node("Row", box, image=image(color=plate, radius=22, raycast=False), children=[
+        node("Rank", [8, 0, 120, h], text=text(rank, 45, rank_color, bold=True, wrap=False, fit=24)),
+        *pictures([132, 8, side, side]),
+        node("Nick", [146 + side, 0, w - 146 - side - 300, h],
+             text=text("", 40, WHITE, bold=True, align="left", wrap=False, fit=20)),
+        node("Score", [w - 296, 0, 276, h], text=text("", 38, GOLD_LIGHT, bold=True, align="right", wrap=False,
+                                                      fit=16)),
+    ])
+
+
+def spot(rank, pedestal, x, bottom=500, w=300):
+    """A place on the podium standing on BOTTOM: the pedestal with its rank, the pictures above
+    it, the nick and the score between them."""
+    side = 180 if rank == 1 else 156
+    h = side + 110 + pedestal
+    return node(f"Spot{rank}", [x, bottom - h, w, h], children=[
+        node("Pedestal", [24, h - pedestal, w - 48, pedestal], image=image(color=MEDALS[rank - 1], radius=18,
+                                                                           raycast=False),
+             children=[node("Rank", text=text(str(rank), 64, INK, bold=True, wrap=False))]),
+        *pictures([(w - side) // 2, 0, side, side]),
+        node("Nick", [0, side + 4, w, 56], text=text("", 38, WHITE, bold=True, wrap=False, fit=18)),
+        node("Score", [0, side + 58, w, 46], text=text("", 34, GOLD_LIGHT, bold=True, wrap=False, fit=14)),
+    ])
+
+
+def podium():
+    # Ranks 2, 1 and 3 from left to right, the first one standing highest.
+    return node("Podium", [50, 250, 980, 500], children=[
+        spot(1, 170, 340),
+        spot(2, 110, 20),
+        spot(3, 80, 660),
+    ])
+
+
+def rank_list():
+    row = line("{n+3}", GOLD, ROW_PLATE, [0, 0, LIST_BOX[2], ROW_HEIGHT])
+    row.update({"name": "Row{n}", "repeat": LIST_ROWS})
+    content = node("panel_cup_alt", rect={"anchor": [0, 0, 1, 0], "offset": [0, 0, 0, LIST_ROWS * ROW_HEIGHT]},
+                   children=[row])
+    return node("List", LIST_BOX, image=image(color=[6, 10, 40, 200], radius=24), scroll={"vertical": True},
+                children=[content])
+
+
+def own_row():
+    me = line("200+", INK, ME_PLATE, ME_BOX)
+    me["name"] = "Me"
+    me["children"][0]["text"]["color"] = GOLD_LIGHT
+    return me
+
+
+def leader_panel():
+    """mainmenu.panel_cup, hidden until the leaderboard button opens it."""
+    return veil(PANEL, [
+        node("Card", [30, 130, 1020, 1700], image=image("art/panel.svg")),
+        label("Title", [120, 150, 840, 100], "ZENTROVANCILAR", 62, GOLD_LIGHT),
+        podium(),
+        rank_list(),
+        own_row(),
+        label("Empty", [LIST_BOX[0] + 40, LIST_BOX[1] + 300, LIST_BOX[2] - 80, 120], "Sıralama burada görünecek.", 46,
+              CYAN),
+        pill("Back", [330, 1690, 420, 110], "gold", "GERİ", 54, "mainmenu.close_panels(5)"),
+        close_button("Close", [920, 140, 100, 100], "mainmenu.close_panels(5)"),
+    ])
+
+
+def rank_fields(canvas):
+    """mainmenu's fields of the leaderboard screen, with CANVAS the path of the panel's parent."""
+    base = f"{canvas}/{PANEL}"
+    spots = [f"{base}/Podium/Spot{k}" for k in (1, 2, 3)]
+    me = f"{base}/Me"
+    return {
+        PANEL: base,
+        "panel_cup_alt": f"{base}/List/panel_cup_alt",
+        "nicking": [f"{s}/Nick" for s in spots] + [f"{me}/Nick"],
+        "sirammages": [f"{s}/Avatar" for s in spots] + [f"{me}/Avatar"],
+        "sira_frames": [f"{s}/Frame" for s in spots],
+        "sira_frames_back": [f"{s}/FrameBack" for s in spots],
+        "sccoring": [f"{s}/Score" for s in spots] + [f"{me}/Score"],
+        "my_frames": [f"{me}/FrameBack", f"{me}/Frame"],
+        "sira_me": f"{me}/Rank",
+        "rank_empty": f"{base}/Empty",
+    }
