@@ -1,0 +1,257 @@
+// The leaderboard screen of the shipped menu as the player sees it, filled from a real board
+// server on a free loopback port: who may open it, the podium, the rows shown and hidden, the
+// player's own row and rank, scrolling, and records the screen must show without breaking.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "SceneFixture.h"
+#include "TestServers.h"
+#include "platform/Input.h"
+#include "platform/Node.h"
+#include "platform/Scene.h"
+#include "services/PlayerProfile.h"
+
+namespace zv::test {
+namespace {
+
+using nlohmann::json;
+
+const std::string kCup = "Canvas/panel_cup";
+const std::string kList = kCup + "/List";
+const std::string kRows = kList + "/panel_cup_alt";
+const std::string kMe = kCup + "/Me";
+
+std::string spot(int rank) { return kCup + "/Podium/Spot" + std::to_string(rank); }
+// List row K (1 for rank 4).
+std::string row(int k) { return kRows + "/Row" + std::to_string(k); }
+
+json rec(const std::string& nick, long long resim, long long frame, long long score) {
+    return {{"username", nick}, {"resim", resim}, {"frame", frame}, {"score", score}};
+}
+
+class LeaderboardScreenTest : public SceneTest {
+protected:
+    void useBoard(const std::string& url) { board_ = url; }
+    // The shipped menu, started for a registered player whose record the start uploads.
+    void menu(const std::string& lang = "tr") {
+        assets_ = ZV_ASSETS_DIR;
+        start("main", lang, 1);
+        cmd("idle 20");
+    }
+    void player(const std::string& nick, int registered, int avatar, int frame, int score) {
+        setPref(profile::kNick, nick);
+        setPref(profile::kRegistered, registered);
+        setPref(profile::kAvatar, avatar);
+        setPref(profile::kFrame, frame);
+        setPref(profile::kTotalScore, score);
+    }
+    // The leaderboard button, the 0.2 s before the board is asked, and its answer.
+    void openLeaderboard() {
+        ASSERT_TRUE(press("Canvas/LeaderButton"));
+        wait(0.25);
+        cmd("idle 20");
+    }
+    bool active(const std::string& path) { return node(path)["activeInHierarchy"]; }
+    std::string text(const std::string& path) { return node(path)["text"]; }
+    json sprite(const std::string& path) { return node(path)["sprite"]; }
+    int rowsShown() {
+        int n = 0;
+        for (int k = 1; k <= 197; ++k) n += active(row(k)) ? 1 : 0;
+        return n;
+    }
+    // Where the node lies on the logical screen.
+    Rect where(const std::string& path) {
+        Node* n = nullptr;
+        size_t from = 0;
+        for (size_t slash; from <= path.size(); from = slash + 1) {
+            slash = path.find('/', from);
+            if (slash == std::string::npos) slash = path.size();
+            const std::string name = path.substr(from, slash - from);
+            n = n ? n->childByName(name) : app().scene().find(name);
+            if (!n) throw std::runtime_error("no node " + path);
+        }
+        return worldRect(*n);
+    }
+};
+
+// Other players score 1000, 2000, ... (p0, p1, ...); the player's own record, when it is on the
+// board, decides where the player stands.
+TEST_F(LeaderboardScreenTest, TheBoardAsThePlayerSeesIt) {
+    BoardServer server;
+    useBoard(server.url());
+    struct Case {
+        int others;
+        int playerScore;  // -1: the player's record is not on the board
+        int shown;        // rows on the board that the screen shows
+        const char* rank;
+        const char* first;  // the nick at the top of the podium
+        const char* last;   // the nick on the last row shown
+    };
+    const Case cases[] = {
+        {0, -1, 0, "200+", "", ""},
+        {3, 2500, 4, "2", "p2", "p0"},         // 3000, the player, 2000, 1000
+        {199, 500, 200, "200", "p198", "Me"},  // the player last of exactly 200
+        {250, 500, 200, "200+", "p249", "p50"},  // below all 250: not among the 200 shown
+    };
+    int seeded = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.others);
+        std::vector<json> more;
+        for (; seeded < c.others; ++seeded) more.push_back(rec("p" + std::to_string(seeded), seeded % 26, seeded % 4, 1000LL * (seeded + 1)));
+        if (!more.empty()) server.seed(more);
+        menu();
+        player("Me", 1, 7, 2, c.playerScore >= 0 ? c.playerScore : 1234567);
+        menu();  // uploads the player's record
+        // The player's record leaves the board for a case without it, and after each case.
+        auto removeMe = [&] {
+            setPref(profile::kRegistered, 0);
+            HttpRequest del{"DELETE", server.recordUrl("Me")};
+            del.headers.push_back("Authorization: Bearer " + cmd("prefs")["prefs"].value(profile::kBoardSecret, ""));
+            ASSERT_TRUE(fetch(del).ok());
+            setPref(profile::kRegistered, 1);
+        };
+        if (c.playerScore < 0) removeMe();
+        openLeaderboard();
+        ASSERT_TRUE(active(kCup));
+
+        // The podium: a place per record, the empty places without a player.
+        for (int r = 1; r <= 3; ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(active(spot(r) + "/Nick"), r <= c.shown);
+            EXPECT_EQ(active(spot(r) + "/Avatar"), r <= c.shown);
+            EXPECT_TRUE(active(spot(r) + "/Pedestal"));
+        }
+        if (c.shown > 0) EXPECT_EQ(text(spot(1) + "/Nick"), c.first);
+        // The list: ranks 4 on, as many rows as the board has, each under the one before it.
+        EXPECT_EQ(rowsShown(), std::max(0, c.shown - 3));
+        EXPECT_EQ(active(kCup + "/Empty"), c.shown == 0);
+        if (c.shown > 3) {
+            EXPECT_EQ(text(row(1) + "/Rank"), "4");
+            EXPECT_LT(where(row(1)).y, where(row(2)).y);
+            const int last = c.shown - 3;
+            EXPECT_EQ(text(row(last) + "/Rank"), std::to_string(c.shown));
+            EXPECT_EQ(text(row(last) + "/Nick"), c.last);
+            if (last < 197) EXPECT_FALSE(active(row(last + 1)));
+        }
+        // The own row: the rank, and what the player holds.
+        EXPECT_EQ(text(kMe + "/Rank"), c.rank);
+        EXPECT_EQ(text(kMe + "/Nick"), "Me");
+        EXPECT_EQ(sprite(kMe + "/Avatar"), "art/avatars/07.svg");
+        EXPECT_EQ(sprite(kMe + "/Frame"), "art/frames/2.svg");
+        EXPECT_EQ(sprite(kMe + "/FrameBack"), "art/frame_backs/2.svg");
+        EXPECT_EQ(text(kMe + "/Score"), c.playerScore >= 0 ? (c.playerScore == 2500 ? "$2,500" : "$500") : "$1,234,567");
+        if (c.others == 3) {
+            // Second on the podium, with its own pictures and score.
+            EXPECT_EQ(text(spot(2) + "/Nick"), "Me");
+            EXPECT_EQ(text(spot(2) + "/Score"), "$2,500");
+            EXPECT_EQ(sprite(spot(2) + "/Avatar"), "art/avatars/07.svg");
+            EXPECT_EQ(text(spot(3) + "/Nick"), "p1");
+            EXPECT_EQ(text(row(1) + "/Nick"), "p0");
+            EXPECT_EQ(text(row(1) + "/Score"), "$1,000");
+            EXPECT_EQ(sprite(row(1) + "/Frame"), "art/frames/0.svg");
+        }
+        removeMe();
+        setPref(profile::kRegistered, 0);
+    }
+}
+
+TEST_F(LeaderboardScreenTest, AnUnregisteredPlayerIsAskedForANickAndTheBoardIsNotAsked) {
+    BoardServer server;
+    server.seed({rec("Ayşe", 5, 2, 9000)});
+    useBoard(server.url());
+    for (int state : {0, 7}) {
+        SCOPED_TRACE(state);
+        menu();
+        player("OYUNCU", state, 0, 0, 100);
+        openLeaderboard();
+        EXPECT_FALSE(active(kCup));
+        EXPECT_TRUE(active("Canvas/nick_gerek_panel"));
+        EXPECT_TRUE(fields("mainmenu")["rank_rows"].empty());
+        if (state == 0) {
+            // Its create button leads to the nick entry.
+            ASSERT_TRUE(press("Canvas/nick_gerek_panel/Create"));
+            EXPECT_TRUE(active("Canvas/panel_nick"));
+        }
+    }
+    // A nick change paid for and not yet made (255) still counts as registered.
+    menu();
+    player("Ayşe", profile::kDone, 0, 0, 100);
+    openLeaderboard();
+    EXPECT_TRUE(active(kCup));
+    EXPECT_EQ(text(spot(1) + "/Nick"), "Ayşe");
+}
+
+TEST_F(LeaderboardScreenTest, TheListScrollsByWheelAndDragAndStopsAtItsLastRow) {
+    BoardServer server;
+    std::vector<json> records;
+    for (int i = 0; i < 40; ++i) records.push_back(rec("p" + std::to_string(i), i % 26, i % 4, 1000LL * (i + 1)));
+    server.seed(records);
+    useBoard(server.url());
+    menu();
+    player("Me", 1, 0, 0, 1);
+    menu();
+    openLeaderboard();
+    const Rect list = where(kList);
+    const float top = where(row(1)).y;
+    EXPECT_NEAR(top, list.y, 0.5);
+    cmd("wheel " + kList + " -300");
+    EXPECT_LT(where(row(1)).y, top);
+    cmd("wheel " + kList + " -100000");
+    // At the end the last row sits on the list's bottom edge, and no further.
+    const Rect last = where(row(38));
+    EXPECT_NEAR(last.y + last.h, list.y + list.h, 0.5);
+    cmd("drag " + kList + " 0 400");
+    EXPECT_GT(where(row(38)).y, last.y + 300);
+    cmd("drag " + kList + " 0 100000");
+    EXPECT_NEAR(where(row(1)).y, list.y, 0.5);
+}
+
+// A record may hold what the board lets through (a huge score, a nick of 768 bytes), or what an
+// older or foreign board holds (numbers without a picture, negative ones): the screen shows it
+// cut to its labels, with picture 0, and goes on.
+TEST_F(LeaderboardScreenTest, RecordsTheScreenMustShowWithoutBreaking) {
+    BoardServer server({"--max-new-score", "9007199254740992"});
+    const std::string longNick(768, 'W');
+    server.seed({rec(longNick, 25, 3, 9007199254740992LL), rec("ok", 0, 0, 5)});
+    useBoard(server.url());
+    menu();
+    player("Me", 1, 0, 0, 1);
+    menu();
+    openLeaderboard();
+    EXPECT_EQ(text(spot(1) + "/Score"), "$9,007,199,254,740,992");
+    const std::string shown = text(spot(1) + "/Nick");
+    EXPECT_EQ(shown, std::string(20, 'W') + "…");
+    EXPECT_EQ(text(spot(2) + "/Nick"), "ok");
+
+    // A board that serves records out of the lists' ranges.
+    FileServer foreign;
+    writeFile(foreign.dir() / "www" / "healthz", "ok");
+    json board;
+    const long long numbers[][2] = {{26, 4}, {-1, -1}, {2147483647, 99}, {3, 1}};
+    for (int i = 0; i < 4; ++i) board["b" + std::to_string(i)] = rec("b" + std::to_string(i), numbers[i][0], numbers[i][1], 100 - i);
+    writeFile(foreign.dir() / "www" / "leaderboard.json", board.dump());
+    useBoard(foreign.url());
+    menu();
+    openLeaderboard();
+    EXPECT_EQ(text(spot(1) + "/Nick"), "b0");
+    for (const std::string& place : {spot(1), spot(2), spot(3)}) {
+        SCOPED_TRACE(place);
+        EXPECT_EQ(sprite(place + "/Avatar"), "art/avatars/00.svg");
+        EXPECT_EQ(sprite(place + "/Frame"), "art/frames/0.svg");
+        EXPECT_EQ(sprite(place + "/FrameBack"), "art/frame_backs/0.svg");
+    }
+    EXPECT_EQ(sprite(row(1) + "/Avatar"), "art/avatars/03.svg");
+    EXPECT_EQ(sprite(row(1) + "/Frame"), "art/frames/1.svg");
+    // The profile's own numbers out of range show picture 0 as well.
+    setPref(profile::kAvatar, 40);
+    setPref(profile::kFrame, -3);
+    ASSERT_TRUE(press(kCup + "/Back"));
+    openLeaderboard();
+    EXPECT_EQ(sprite(kMe + "/Avatar"), "art/avatars/00.svg");
+    EXPECT_EQ(sprite(kMe + "/Frame"), "art/frames/0.svg");
+    cmd("draw");  // and the screen draws
+}
+
+}  // namespace
+}  // namespace zv::test
