@@ -43,6 +43,7 @@ inline zv::AppOptions headlessOptions(const std::filesystem::path& data, const s
     o.scene = scene;
     o.dt = dt;
     o.echoLog = false;
+    o.settings["board"] = "off";  // no board answers in a benchmark
     return o;
 }
 

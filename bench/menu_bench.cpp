@@ -10,8 +10,12 @@
 #include "app/GameRegistry.h"
 #include "menu/mainmenu.h"
 #include "platform/App.h"
+#include "platform/Node.h"
+#include "platform/ProfileStore.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
+#include "platform/Widgets.h"
+#include "services/PlayerProfile.h"
 
 namespace {
 
@@ -76,6 +80,7 @@ void BM_MenuOpenPanelAndDraw(benchmark::State& state) {
         else menu.open_panels(which);
     };
     auto close = [&] { panel->SetActive(false); };
+    if (which == 5) zv::Prefs().setInt(zv::profile::kRegistered, 1);  // it opens for a registered player
     zv::Renderer& r = m.app->offscreen();
     open();  // the first opening rasterises the panel's texts once
     m.app->step();
@@ -96,5 +101,70 @@ void BM_MenuOpenPanelAndDraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MenuOpenPanelAndDraw)->Arg(0)->Arg(1)->Arg(2)->Arg(5)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
+
+// Hands 200 records to the leaderboard screen as the leaderboard service does, ROUND making
+// each delivery's nicks and scores new.
+void deliverBoard(zv::mainmenu& menu, int round) {
+    for (int k = 0; k < 200; ++k)
+        menu.set_rank(k, "Oyuncu" + std::to_string(round * 1000 + k), k % 26, 1000000LL * (200 - k) + round, k % 4);
+    menu.set_me_rank();
+}
+
+// Opening the leaderboard on a full board of 200 new records and drawing the first frame that
+// shows them at 540 x 960: every label of the screen is new and rasterised once.
+void BM_LeaderboardOpenFilledAndDraw(benchmark::State& state) {
+    Menu m;
+    zv::mainmenu& menu = m.menu();
+    zv::Prefs().setInt(zv::profile::kRegistered, 1);
+    zv::Renderer& r = m.app->offscreen();
+    int round = 0;
+    std::uint64_t rasters = 0;
+    for (auto _ : state) {
+        menu.open_leader();
+        deliverBoard(menu, ++round);
+        const std::uint64_t before = r.stats().textRasters;
+        m.app->step();
+        r.draw(m.app->scene());
+        rasters += r.stats().textRasters - before;
+        state.PauseTiming();
+        menu.close_panels(5);
+        m.app->step();
+        state.ResumeTiming();
+    }
+    state.counters["text_rasters"] = static_cast<double>(rasters) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LeaderboardOpenFilledAndDraw)->Unit(benchmark::kMillisecond);
+
+// One frame of the open, filled leaderboard while its list scrolls 12 pixels a frame, up and
+// down through all 197 rows, drawn at 540 x 960: no label is rasterised again.
+void BM_LeaderboardScrollingFrame(benchmark::State& state) {
+    Menu m;
+    zv::mainmenu& menu = m.menu();
+    zv::Prefs().setInt(zv::profile::kRegistered, 1);
+    zv::Renderer& r = m.app->offscreen();
+    menu.open_leader();
+    deliverBoard(menu, 1);
+    zv::ScrollContent& list = *menu.panel_cup_alt->parent()->scroll();
+    float step = -12;
+    for (int i = 0; i < 3000; ++i) {  // once through the list and back: every label rasterised
+        list.scrollBy(0, i < 1500 ? -12.0f : 12.0f);
+        m.app->step();
+        r.draw(m.app->scene());
+    }
+    const std::uint64_t rasters = r.stats().textRasters, pictures = r.stats().spriteRasters;
+    const float end = -(static_cast<float>(menu.panel_cup_alt->rect.bottom - menu.panel_cup_alt->rect.top));
+    for (auto _ : state) {
+        const float top = menu.panel_cup_alt->rect.top;
+        if (top + step <= end + 800 || top + step >= 0) step = -step;
+        list.scrollBy(0, step);
+        m.app->step();
+        r.draw(m.app->scene());
+    }
+    state.counters["text_rasters_per_frame"] =
+        static_cast<double>(r.stats().textRasters - rasters) / static_cast<double>(state.iterations());
+    state.counters["picture_rasters_per_frame"] =
+        static_cast<double>(r.stats().spriteRasters - pictures) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LeaderboardScrollingFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

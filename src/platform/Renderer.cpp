@@ -33,6 +33,15 @@ std::uint64_t nextGeneration() {
     static std::uint64_t g = 0;
     return ++g;
 }
+// Whether N is a child of a scroll content rectangle's moving content.
+bool isScrolledItem(const Node& n) {
+    const Node* content = n.parent();
+    const Node* view = content ? content->parent() : nullptr;
+    return view && view->scroll() && view->scroll()->content == content;
+}
+bool overlaps(const SDL_FRect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
 Uint8 mul(Uint8 c, float alpha) { return static_cast<Uint8>(std::clamp(c * alpha, 0.0f, 255.0f)); }
 }  // namespace
 
@@ -132,6 +141,9 @@ void Renderer::drawNode(Node& n, const Rect& parentLocal, const Xform& parentX, 
     Rect local = localRect(n, parentLocal);
     Xform x = childXform(n, local, parentX);
     SDL_FRect dst = toOutput(x.apply(local));
+    // A row of a scrolling list that lies wholly outside the list's view is not drawn, so a long
+    // list costs what its visible rows cost.
+    if (!clips_.empty() && isScrolledItem(n) && !overlaps(dst, clips_.back())) return;
     if (n.image()) drawImage(n, dst, alpha, x.scale);
     if (n.slider()) drawSlider(n, dst, alpha);
     if (n.text()) drawText(n, dst, alpha, x.scale);
