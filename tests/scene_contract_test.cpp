@@ -4,6 +4,8 @@
 // such a node does not load, and says which panel and position.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -295,6 +297,7 @@ TEST_F(SceneShapeTest, AGameSceneOfTheWrongShapeDoesNotLoadAndNamesThePanelAndPo
 // The menu's panels reached by position (menu/MenuViews.h), as Place entries of mainmenu.
 std::vector<Place> menuContract() {
     using CO = ChangeOfferView;
+    using LR = LeaderRowView;
     return {
         {"namePanel", {NamePanelView::kPictures}, "FrameBack"},
         {"namePanel", {NamePanelView::kPictures + 1}, "Avatar"},
@@ -304,6 +307,15 @@ std::vector<Place> menuContract() {
         {"panel_nick_change_1_time", {CO::kChange, CO::kLabel}, "Label"},
         {"panel_nick_change_1_time", {CO::kBack}, "Back"},
         {"panel_nick_change_1_time", {CO::kBack, CO::kLabel}, "Label"},
+        // The leaderboard's list: the first row and the last one (rank 200).
+        {"panel_cup_alt", {0}, "Row1"},
+        {"panel_cup_alt", {196}, "Row197"},
+        {"panel_cup_alt", {196, LR::kRank}, "Rank"},
+        {"panel_cup_alt", {0, LR::kPictures}, "FrameBack"},
+        {"panel_cup_alt", {0, LR::kPictures + 1}, "Avatar"},
+        {"panel_cup_alt", {0, LR::kPictures + 2}, "Frame"},
+        {"panel_cup_alt", {0, LR::kNick}, "Nick"},
+        {"panel_cup_alt", {0, LR::kScore}, "Score"},
     };
 }
 
@@ -402,6 +414,24 @@ TEST_F(SceneShapeTest, TheShippedMenuScenePutsEachPanelsNodesWhereTheCodeReaches
             EXPECT_EQ(l.sprites[i]->name, l.folder + number + ".svg");
         }
     }
+    // The leaderboard screen: 197 rows after the podium, ranked 4 to 200, and the podium's and
+    // the own row's widgets, each one of its own.
+    EXPECT_EQ(menu.panel_cup_alt->childCount(), 197u);
+    EXPECT_EQ(menu.panel_cup_alt->child(196)->child(LeaderRowView::kRank)->text()->text(), "200");
+    struct Widgets { const char* field; size_t count; std::vector<const void*> got; };
+    auto all = [](const auto& list) { return std::vector<const void*>(list.begin(), list.end()); };
+    const Widgets lists[] = {{"nicking", 4, all(menu.nicking)},          {"sirammages", 4, all(menu.sirammages)},
+                             {"sira_frames", 3, all(menu.sira_frames)},  {"sira_frames_back", 3, all(menu.sira_frames_back)},
+                             {"sccoring", 4, all(menu.sccoring)},        {"my_frames", 2, all(menu.my_frames)}};
+    std::set<const void*> seen;
+    for (const Widgets& w : lists) {
+        ASSERT_EQ(w.got.size(), w.count) << w.field;
+        for (const void* p : w.got) {
+            EXPECT_NE(p, nullptr) << w.field;
+            EXPECT_TRUE(seen.insert(p).second) << w.field << " shares a widget with another place";
+        }
+    }
+    ASSERT_NE(menu.sira_me, nullptr);
     // Four sound buttons, each a button that calls its own switch.
     ASSERT_EQ(menu.sound_btns.size(), 4u);
     const char* calls[] = {"mainmenu.ses_on", "mainmenu.ses_off", "mainmenu.sound_on", "mainmenu.sound_off"};
@@ -429,6 +459,10 @@ TEST_F(SceneShapeTest, AMenuSceneOfTheWrongShapeDoesNotLoadAndNamesThePanelAndPo
          [](json& s) { nodeAt(s, "Canvas/panel_nick_change_1_time/Back").erase("children"); },
          "Canvas/panel_nick_change_1_time/Back",
          "mainmenu.panel_nick_change_1_time child 3 child 0 (back button label) is missing"},
+        {"the leaderboard row's score without its text",
+         [](json& s) { nodeAt(s, "Canvas/panel_cup/List/panel_cup_alt/Row{n}/Score").erase("text"); },
+         "Canvas/panel_cup/List/panel_cup_alt/Row1",
+         "mainmenu.panel_cup_alt child 0 child 5 (score) is 'Score', which has no text"},
     };
     for (const Case& c : cases) expectRefused("main", c.what, c.damage, std::string(c.node) + ": " + c.problem);
 }

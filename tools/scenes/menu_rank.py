@@ -76,7 +76,8 @@ def rank_list():
     row.update({"name": "Row{n}", "repeat": LIST_ROWS})
     content = node("panel_cup_alt", rect={"anchor": [0, 0, 1, 0], "offset": [0, 0, 0, LIST_ROWS * ROW_HEIGHT]},
                    children=[row])
-    return node("List", LIST_BOX, image=image(color=[6, 10, 40, 200], radius=24), scroll={"vertical": True},
+    # The list itself is drawn by its rows alone: a backdrop under them would paint every pixel twice.
+    return node("List", LIST_BOX, image=image(color=[0, 0, 0, 0]), scroll={"vertical": True},
                 children=[content])
 
 
