@@ -198,9 +198,14 @@ TEST_F(LeaderboardScreenTest, TheListScrollsByWheelAndDragAndStopsAtItsLastRow) 
     cmd("wheel " + kList + " -300");
     EXPECT_LT(where(row(1)).y, top);
     cmd("wheel " + kList + " -100000");
-    // At the end the last row sits on the list's bottom edge, and no further.
-    const Rect last = where(row(38));
-    EXPECT_NEAR(last.y + last.h, list.y + list.h, 0.5);
+    // At the end the list's content, whose last row is the player's (rank 41 of 41), ends on its
+    // bottom edge.
+    const Rect content = where(kRows), last = where(row(38));
+    EXPECT_NEAR(content.y + content.h, list.y + list.h, 0.5);
+    EXPECT_GE(last.y, list.y);
+    EXPECT_LE(last.y + last.h, list.y + list.h);
+    EXPECT_EQ(text(row(38) + "/Nick"), "Me");
+    EXPECT_FALSE(active(row(39)));
     cmd("drag " + kList + " 0 400");
     EXPECT_GT(where(row(38)).y, last.y + 300);
     cmd("drag " + kList + " 0 100000");

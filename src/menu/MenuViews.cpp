@@ -31,12 +31,15 @@ LeaderListView LeaderListView::bind(const PanelBinder& p) {
                           *row.at(LeaderRowView::kNick, "nick", Widget::Text).text(),
                           *row.at(LeaderRowView::kScore, "score", Widget::Text).text()});
     }
-    // The copies of the template share one box: stack them one under the other.
-    if (n > 0) v.rowHeight = p.panel().child(0)->rect.bottom - p.panel().child(0)->rect.top;
+    // The copies of the template share one box: stack them one under the other, as far apart
+    // as the scene's content is tall over its rows.
+    const RectSpec& c = p.panel().rect;
+    if (n > 0) v.rowHeight = (c.bottom - c.top) / static_cast<float>(n);
     for (size_t k = 0; k < n; ++k) {
         RectSpec& r = v.rows[k].node.rect;
+        const float h = r.bottom - r.top;
         r.top = static_cast<float>(k) * v.rowHeight;
-        r.bottom = r.top + v.rowHeight;
+        r.bottom = r.top + h;
     }
     return v;
 }

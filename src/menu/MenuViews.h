@@ -47,11 +47,12 @@ struct LeaderRowView {
 };
 
 // The leaderboard's list: every row of the content mainmenu.panel_cup_alt, which the loader
-// repeats from one template of one height.
+// repeats from one template; the content's height in the scene over its rows is how far apart
+// they stand.
 struct LeaderListView {
     Node& content;
     std::vector<LeaderRowView> rows;
-    float rowHeight = 0;
+    float rowHeight = 0;  // from the top of one row to the top of the next
     // Binds the rows and stacks them one under the other from the content's top.
     static LeaderListView bind(const PanelBinder& content);
     // Shows the first COUNT rows and hides the rest; the content becomes as tall as the rows
