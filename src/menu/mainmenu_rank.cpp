@@ -17,6 +17,7 @@ namespace zv {
 
 namespace {
 constexpr size_t kPodium = 3;
+constexpr int kPlaces = 200;  // the podium and the list: the 200 best
 constexpr size_t kOwn = 3;  // the own row's place in nicking, sirammages and sccoring
 
 // Picture NUMBER of LIST; picture 0 for a number the list has no picture for.
@@ -64,7 +65,7 @@ std::string mainmenu::shownScore(std::int64_t score) const {
 }
 
 void mainmenu::set_rank(int sira, std::string nick, int avatar, std::int64_t score, int frame) {
-    if (sira < 0) return;
+    if (sira < 0 || sira >= kPlaces) return;
     const auto k = static_cast<size_t>(sira);
     delivered_ = std::max(delivered_, k + 1);
     if (rank_rows.size() <= k) rank_rows.resize(k + 1);
