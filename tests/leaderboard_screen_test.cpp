@@ -212,6 +212,29 @@ TEST_F(LeaderboardScreenTest, TheListScrollsByWheelAndDragAndStopsAtItsLastRow) 
     EXPECT_NEAR(where(row(1)).y, list.y, 0.5);
 }
 
+TEST_F(LeaderboardScreenTest, ABoardThatStopsAnsweringLeavesTheScreenAsItWas) {
+    BoardServer server;
+    server.seed({rec("a", 1, 1, 500), rec("b", 2, 2, 400), rec("c", 3, 3, 300), rec("d", 4, 0, 200), rec("e", 5, 1, 100)});
+    useBoard(server.url());
+    menu();
+    player("b", 1, 2, 2, 400);
+    openLeaderboard();
+    ASSERT_EQ(text(kMe + "/Rank"), "2");
+    ASSERT_TRUE(press(kCup + "/Back"));
+    cmd("log");
+    server.stop();
+    openLeaderboard();
+    const json lines = cmd("log")["lines"];
+    ASSERT_EQ(lines.size(), 1u) << lines.dump();
+    EXPECT_NE(lines[0].get<std::string>().find("Database Hatası: GET " + server.url() + "/leaderboard.json"), std::string::npos)
+        << lines[0];
+    EXPECT_TRUE(active(kCup));
+    EXPECT_EQ(text(spot(1) + "/Nick"), "a");
+    EXPECT_EQ(rowsShown(), 2);
+    EXPECT_EQ(text(row(2) + "/Nick"), "e");
+    EXPECT_EQ(text(kMe + "/Rank"), "2");
+}
+
 // A record may hold what the board lets through (a huge score, a nick of 768 bytes), or what an
 // older or foreign board holds (numbers without a picture, negative ones): the screen shows it
 // cut to its labels, with picture 0, and goes on.
@@ -246,6 +269,15 @@ TEST_F(LeaderboardScreenTest, RecordsTheScreenMustShowWithoutBreaking) {
         EXPECT_EQ(sprite(place + "/Frame"), "art/frames/0.svg");
         EXPECT_EQ(sprite(place + "/FrameBack"), "art/frame_backs/0.svg");
     }
+    const json lines = cmd("log")["lines"];
+    auto logged = [&](const std::string& part) {
+        for (const auto& l : lines)
+            if (l.get<std::string>().find(part) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(logged("leaderboard record \"b0\" holds resim 26, which has no picture: the leaderboard shows picture 0"));
+    EXPECT_TRUE(logged("leaderboard record \"b2\" holds frame 99, which has no picture"));
+    EXPECT_FALSE(logged("leaderboard record \"b3\""));
     EXPECT_EQ(sprite(row(1) + "/Avatar"), "art/avatars/03.svg");
     EXPECT_EQ(sprite(row(1) + "/Frame"), "art/frames/1.svg");
     // The profile's own numbers out of range show picture 0 as well.

@@ -7,7 +7,7 @@
 #include "menu/NickRules.h"
 #include "menu/mainmenu.h"
 #include "platform/Culture.h"
-#include "platform/Device.h"
+#include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/ProfileStore.h"
 #include "services/DBManager.h"
@@ -20,9 +20,12 @@ constexpr size_t kPodium = 3;
 constexpr int kPlaces = 200;  // the podium and the list: the 200 best
 constexpr size_t kOwn = 3;  // the own row's place in nicking, sirammages and sccoring
 
+bool hasPicture(const std::vector<SpriteRef>& list, int number) {
+    return number >= 0 && static_cast<size_t>(number) < list.size();
+}
 // Picture NUMBER of LIST; picture 0 for a number the list has no picture for.
 SpriteRef picture(const std::vector<SpriteRef>& list, int number) {
-    if (number >= 0 && static_cast<size_t>(number) < list.size()) return list[number];
+    if (hasPicture(list, number)) return list[number];
     return list.empty() ? SpriteRef{} : list[0];
 }
 
@@ -71,6 +74,14 @@ void mainmenu::set_rank(int sira, std::string nick, int avatar, std::int64_t sco
     if (rank_rows.size() <= k) rank_rows.resize(k + 1);
     rank_rows[k] = {nick, avatar, score, frame};
     const std::string shown = nick::shown(nick);
+    // A record the board should not have let through is shown all the same, and said once.
+    auto odd = [&](const char* child, int number, const std::vector<SpriteRef>& list) {
+        if (hasPicture(list, number) || !loggedKeys_.insert("leaderboard/" + nick + "/" + child).second) return;
+        Log::error("leaderboard record \"" + shown + "\" holds " + child + " " + std::to_string(number) +
+                   ", which has no picture: the leaderboard shows picture 0");
+    };
+    odd("resim", avatar, genderSprites);
+    odd("frame", frame, frameSprites);
     if (k < kPodium) {
         setText(at(nicking, k), shown);
         setPicture(at(sirammages, k), picture(genderSprites, avatar));
