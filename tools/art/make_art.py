@@ -52,6 +52,9 @@ def main():
     for kind in ("money_row", "money_row_current", "money_row_safe"):
         write(f"art/{kind}.svg", ui.money_row(kind))
     write("art/audience_bar.svg", ui.audience_bar())
+    write("art/rank_row.svg", ui.plate("rank_row"))
+    write("art/rank_row_own.svg", ui.plate("rank_row_own"))
+    write("art/pedestal.svg", ui.plate("pedestal", 252, 170, 18))
     write("art/start_button.svg", ui.start_button())
     write("art/logo.svg", logo.logo())
     write("art/icons/first.svg", icons.first())

@@ -266,6 +266,24 @@ def money_row(kind):
     return doc(w, h, b, defs)
 
 
+# The leaderboard's plates: a list row, the player's own row, and a podium pedestal (white, so
+# that the scene tints it gold, silver or bronze).
+PLATES = {
+    "rank_row": (("#17207A", "#111866", "#0B1150"), (PAL["cyan"], 0.25), 0.92, 0.08),
+    "rank_row_own": (("#6A4614", "#553810", "#3E290B"), ("#FFE49A", 0.8), 0.97, 0.1),
+    "pedestal": (("#FFFFFF", "#F2F2F2", "#C8C8C8"), ("#FFFFFF", 0.9), 1, 0.35),
+}
+
+
+def plate(kind, w=980, h=116, r=22):
+    body_c, (line_c, line_op), op, gloss = PLATES[kind]
+    defs = ramp("body", body_c) + lin("gloss", [(0, "#FFFFFF", gloss), (1, "#FFFFFF", 0)])
+    b = (f'<path d="{round_rect_path(2, 2, w - 4, h - 4, r)}" fill="url(#body)" fill-opacity="{op}" '
+         f'stroke="{line_c}" stroke-opacity="{line_op}" stroke-width="2.5"/>')
+    b += f'<path d="{round_rect_path(6, 6, w - 12, (h - 12) * 0.45, r - 4)}" fill="url(#gloss)"/>'
+    return doc(w, h, b, defs)
+
+
 def audience_bar():
     w, h = 80, 400
     defs = lin("body", [(0, "#A8F5FF"), (0.35, PAL["cyan"]), (1, "#1B5FD0")])

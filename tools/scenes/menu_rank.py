@@ -19,9 +19,7 @@ LIST_ROWS = 197  # ranks 4 to 200
 ROW_HEIGHT = 116
 ROW_PITCH = 126  # the rows stand this far apart: the content's height over its rows
 LIST_BOX = [50, 762, 980, 6 * ROW_PITCH]
-ME_BOX = [50, 1540, 980, 124]
-ROW_PLATE = [20, 34, 92, 235]
-ME_PLATE = [92, 58, 20, 245]
+ME_BOX = [50, 1540, 980, ROW_HEIGHT]
 # The pedestals of ranks 1 to 3, with their colours.
 MEDALS = [[255, 206, 64, 255], [205, 214, 226, 255], [214, 140, 74, 255]]
 
@@ -36,10 +34,11 @@ def pictures(box):
 
 
 def line(rank, rank_color, plate, box):
-    """A row of the list, or the own row: rank, pictures, nick and score across a plate."""
+    """A row of the list, or the own row: rank, pictures, nick and score across a PLATE picture
+    (rasterised once for every row, where a plain rounded rectangle is filled again each frame)."""
     w, h = box[2], box[3]
     side = h - 16
-    return node("Row", box, image=image(color=plate, radius=22, raycast=False), children=[
+    return node("Row", box, image=image(plate, raycast=False), children=[
         node("Rank", [8, 0, 120, h], text=text(rank, 45, rank_color, bold=True, wrap=False, fit=24)),
         *pictures([132, 8, side, side]),
         node("Nick", [146 + side, 0, w - 146 - side - 300, h],
@@ -55,7 +54,7 @@ def spot(rank, pedestal, x, bottom=500, w=300):
     side = 180 if rank == 1 else 156
     h = side + 110 + pedestal
     return node(f"Spot{rank}", [x, bottom - h, w, h], children=[
-        node("Pedestal", [24, h - pedestal, w - 48, pedestal], image=image(color=MEDALS[rank - 1], radius=18,
+        node("Pedestal", [24, h - pedestal, w - 48, pedestal], image=image("art/pedestal.svg", MEDALS[rank - 1],
                                                                            raycast=False),
              children=[node("Rank", text=text(str(rank), 64, INK, bold=True, wrap=False))]),
         *pictures([(w - side) // 2, 0, side, side]),
@@ -74,7 +73,7 @@ def podium():
 
 
 def rank_list():
-    row = line("{n+3}", GOLD, ROW_PLATE, [0, 0, LIST_BOX[2], ROW_HEIGHT])
+    row = line("{n+3}", GOLD, "art/rank_row.svg", [0, 0, LIST_BOX[2], ROW_HEIGHT])
     row.update({"name": "Row{n}", "repeat": LIST_ROWS})
     content = node("panel_cup_alt", rect={"anchor": [0, 0, 1, 0], "offset": [0, 0, 0, LIST_ROWS * ROW_PITCH]},
                    children=[row])
@@ -84,9 +83,8 @@ def rank_list():
 
 
 def own_row():
-    me = line("200+", INK, ME_PLATE, ME_BOX)
+    me = line("200+", GOLD_LIGHT, "art/rank_row_own.svg", ME_BOX)
     me["name"] = "Me"
-    me["children"][0]["text"]["color"] = GOLD_LIGHT
     return me
 
 
