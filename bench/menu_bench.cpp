@@ -111,7 +111,8 @@ void deliverBoard(zv::mainmenu& menu, int round) {
 }
 
 // Opening the leaderboard on a full board of 200 new records and drawing the first frame that
-// shows them at 540 x 960: every label of the screen is new and rasterised once.
+// shows them at 540 x 960: the labels on screen are new and rasterised once; the rows out of the
+// list's view are not drawn, and rasterised when they scroll into it.
 void BM_LeaderboardOpenFilledAndDraw(benchmark::State& state) {
     Menu m;
     zv::mainmenu& menu = m.menu();
