@@ -122,7 +122,9 @@ TEST_F(LeaderboardScreenTest, TheBoardAsThePlayerSeesIt) {
             EXPECT_EQ(active(spot(r) + "/Avatar"), r <= c.shown);
             EXPECT_TRUE(active(spot(r) + "/Pedestal"));
         }
-        if (c.shown > 0) EXPECT_EQ(text(spot(1) + "/Nick"), c.first);
+        if (c.shown > 0) {
+            EXPECT_EQ(text(spot(1) + "/Nick"), c.first);
+        }
         // The list: ranks 4 on, as many rows as the board has, each under the one before it.
         EXPECT_EQ(rowsShown(), std::max(0, c.shown - 3));
         EXPECT_EQ(active(kCup + "/Empty"), c.shown == 0);
@@ -132,7 +134,9 @@ TEST_F(LeaderboardScreenTest, TheBoardAsThePlayerSeesIt) {
             const int last = c.shown - 3;
             EXPECT_EQ(text(row(last) + "/Rank"), std::to_string(c.shown));
             EXPECT_EQ(text(row(last) + "/Nick"), c.last);
-            if (last < 197) EXPECT_FALSE(active(row(last + 1)));
+            if (last < 197) {
+                EXPECT_FALSE(active(row(last + 1)));
+            }
         }
         // The own row: the rank, and what the player holds.
         EXPECT_EQ(text(kMe + "/Rank"), c.rank);
