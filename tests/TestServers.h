@@ -139,6 +139,16 @@ public:
             if (!f.response().ok()) throw std::runtime_error("seeding failed: " + f.response().describe());
     }
 
+    // Seeds other players "pFROM" .. "p(TO-1)": player I has avatar I % 26, frame I % 4 and scores
+    // 1000 * (I + 1), so a higher number stands higher on the board.
+    void seedOthers(int from, int to) const {
+        std::vector<nlohmann::json> records;
+        for (int i = from; i < to; ++i)
+            records.push_back(
+                {{"username", "p" + std::to_string(i)}, {"resim", i % 26}, {"frame", i % 4}, {"score", 1000LL * (i + 1)}});
+        if (!records.empty()) seed(records);
+    }
+
     // Stops the server, as when it goes down under a player.
     void stop() { process_.stop(); }
     // Its standard error: one line per request it answered.

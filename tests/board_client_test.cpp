@@ -258,9 +258,8 @@ TEST_F(BoardClientTest, TheMenuGetsTheBestRowsFirstAndThePlayersOwnRank) {
     int seeded = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
-        std::vector<json> more;
-        for (; seeded < c.records; ++seeded) more.push_back(rec("p" + std::to_string(seeded), seeded % 26, seeded % 4, 1000LL * (seeded + 1)));
-        if (!more.empty()) server.seed(more);
+        server.seedOthers(seeded, c.records);
+        seeded = c.records;
         menu();
         player("Me", c.playerScore >= 0 ? 1 : 0, 7, 2, c.playerScore >= 0 ? c.playerScore : 1);
         menu();  // uploads the player's record

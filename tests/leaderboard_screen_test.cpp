@@ -97,9 +97,8 @@ TEST_F(LeaderboardScreenTest, TheBoardAsThePlayerSeesIt) {
     int seeded = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.others);
-        std::vector<json> more;
-        for (; seeded < c.others; ++seeded) more.push_back(rec("p" + std::to_string(seeded), seeded % 26, seeded % 4, 1000LL * (seeded + 1)));
-        if (!more.empty()) server.seed(more);
+        server.seedOthers(seeded, c.others);
+        seeded = c.others;
         menu();
         player("Me", 1, 7, 2, c.playerScore >= 0 ? c.playerScore : 1234567);
         menu();  // uploads the player's record
@@ -188,9 +187,7 @@ TEST_F(LeaderboardScreenTest, AnUnregisteredPlayerIsAskedForANickAndTheBoardIsNo
 
 TEST_F(LeaderboardScreenTest, TheListScrollsByWheelAndDragAndStopsAtItsLastRow) {
     BoardServer server;
-    std::vector<json> records;
-    for (int i = 0; i < 40; ++i) records.push_back(rec("p" + std::to_string(i), i % 26, i % 4, 1000LL * (i + 1)));
-    server.seed(records);
+    server.seedOthers(0, 40);
     useBoard(server.url());
     menu();
     player("Me", 1, 0, 0, 1);
