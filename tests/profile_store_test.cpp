@@ -59,6 +59,43 @@ std::vector<std::string> errorLines() {
     return errors;
 }
 
+// Forks a child that runs CHILD, which reports each finished step I by calling its report with
+// I = 0, 1, ...; the parent kills the child with SIGKILL once KILL_AFTER steps were reported (0:
+// at once) and checks that the kill is what ended it. REPORTED gets the steps reported, in order.
+void runUntilKilled(int killAfter, const std::function<void(const std::function<void(int)>& report)>& child,
+                    std::vector<int>& reported) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        child([&](int i) {
+            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+        });
+        _exit(0);
+    }
+    close(fds[1]);
+    int i;
+    bool killed = false;
+    if (killAfter == 0) {
+        kill(pid, SIGKILL);
+        killed = true;
+    }
+    while (read(fds[0], &i, sizeof i) == sizeof i) {
+        reported.push_back(i);
+        if (!killed && static_cast<int>(reported.size()) >= killAfter) {
+            kill(pid, SIGKILL);
+            killed = true;
+        }
+    }
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    for (size_t k = 0; k < reported.size(); ++k) ASSERT_EQ(reported[k], static_cast<int>(k));
+}
+
 class ProfileStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -381,13 +418,12 @@ TEST_F(ProfileStoreTest, KillInMidWriteLosesNoCompletedSetAndCorruptsNothing) {
     std::map<std::string, Value> expected;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            {
+        // Kill after a random number of reports (0 kills it while it opens the store).
+        const int killAfter = std::uniform_int_distribution<int>(0, 400)(rng);
+        std::vector<int> reported;
+        ASSERT_NO_FATAL_FAILURE(runUntilKilled(
+            killAfter,
+            [&](const std::function<void(int)>& report) {
                 ProfileStore store(file);
                 for (int i = 0; i < 1'000'000; ++i) {
                     Value v = valueOf(i);
@@ -395,34 +431,10 @@ TEST_F(ProfileStoreTest, KillInMidWriteLosesNoCompletedSetAndCorruptsNothing) {
                         store.setInt(keyOf(round, i), *n);
                     else
                         store.setString(keyOf(round, i), std::get<std::string>(v));
-                    if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+                    report(i);
                 }
-            }
-            _exit(0);
-        }
-        close(fds[1]);
-
-        // Kill after a random number of reports (0 kills it while it opens the store).
-        const int killAfter = std::uniform_int_distribution<int>(0, 400)(rng);
-        std::vector<int> reported;
-        int i;
-        bool killed = false;
-        if (killAfter == 0) {
-            kill(pid, SIGKILL);
-            killed = true;
-        }
-        while (read(fds[0], &i, sizeof i) == sizeof i) {
-            reported.push_back(i);
-            if (!killed && static_cast<int>(reported.size()) >= killAfter) {
-                kill(pid, SIGKILL);
-                killed = true;
-            }
-        }
-        close(fds[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
-        for (size_t k = 0; k < reported.size(); ++k) ASSERT_EQ(reported[k], static_cast<int>(k));
+            },
+            reported));
 
         ASSERT_EQ(sql(file, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 
@@ -457,37 +469,22 @@ TEST_F(ProfileStoreTest, KillInMidCreditLeavesAllOfTheCreditOrNone) {
     long long score = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            openProfile(file);
-            for (int i = 0; i < 1'000'000; ++i) {
-                if (amountOf(i) < 0)
-                    profile::creditTopPrize();
-                else
-                    profile::creditMoney(amountOf(i));
-                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
-            }
-            _exit(0);
-        }
-        close(fds[1]);
         const int killAfter = std::uniform_int_distribution<int>(1, 300)(rng);
-        int reported = 0, i;
-        bool killed = false;
-        while (read(fds[0], &i, sizeof i) == sizeof i) {
-            ++reported;
-            if (!killed && reported >= killAfter) {
-                kill(pid, SIGKILL);
-                killed = true;
-            }
-        }
-        close(fds[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        std::vector<int> steps;
+        ASSERT_NO_FATAL_FAILURE(runUntilKilled(
+            killAfter,
+            [&](const std::function<void(int)>& report) {
+                openProfile(file);
+                for (int i = 0; i < 1'000'000; ++i) {
+                    if (amountOf(i) < 0)
+                        profile::creditTopPrize();
+                    else
+                        profile::creditMoney(amountOf(i));
+                    report(i);
+                }
+            },
+            steps));
+        const int reported = static_cast<int>(steps.size());
         ASSERT_EQ(sql(file, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 
         ProfileStore store(file);
