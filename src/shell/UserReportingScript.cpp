@@ -5,12 +5,10 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/PanelBinder.h"
-#include "platform/ProfileStore.h"
 #include "platform/Settings.h"
 #include "platform/Widgets.h"
 #include "round/UIManager.h"
 #include "services/BoardSecret.h"
-#include "services/PlayerProfile.h"
 #include "shell/Localisation.h"
 
 namespace zv {
@@ -196,7 +194,7 @@ void UserReportingScript::CancelUserReport() {
 }
 
 void UserReportingScript::writeLabels() {
-    if (Prefs().getInt(profile::kLanguage) != 0) return;  // the scene's English labels stay
+    if (shell::english()) return;  // the scene's English labels stay
     put(form_->title, "Rapor");
     put(form_->cancel, "İptal Et");
     put(form_->send, "Gönder");
