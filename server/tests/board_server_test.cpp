@@ -431,7 +431,9 @@ TEST_P(BoardTest, SigtermFinishesTheRequestInFlightAndStoresIt) {
     const std::string body = recordBody("geç", 7, 2, 42);
     HttpConnection busy(port_);
     busy.sendRaw(HttpConnection::head("PATCH", recordPath("geç"), body.size(), secret) + body.substr(0, 10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The server gives no sign that it has read the head, so give it time to, with room for a
+    // loaded two-core machine: a head not yet read would leave the connection idle and closed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     server_->signal(SIGTERM);
     EXPECT_TRUE(idle.closedByServer()) << "an idle keep-alive connection is closed at once";
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
