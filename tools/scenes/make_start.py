@@ -677,7 +677,8 @@ def scene():
         no_question_panel(),
         report_form(),
         *report_popups(),
-        save_notice(),
+        # Between the title and the question: the advert banner holds the foot of this screen.
+        save_notice(box=(60, 795, 960, 150)),
     ])
     bind_adverts(canvas)
     ui = ui_manager()

@@ -137,11 +137,12 @@ def loading_screen():
 # the player spends time in
 
 
-def save_notice(canvas="Canvas"):
-    """The node saveNotice near the bottom of the screen, drawn over everything and never in the
-    way of a press. The SaveNotice component shows its Plate and writes the text's language."""
+def save_notice(canvas="Canvas", box=(60, 1690, 960, 150)):
+    """The node saveNotice (near the bottom of the screen unless BOX says otherwise), drawn over
+    everything and never in the way of a press. The SaveNotice component shows its Plate and
+    writes the text's language."""
     base = f"{canvas}/saveNotice"
-    return node("saveNotice", [60, 1690, 960, 150], components=[
+    return node("saveNotice", list(box), components=[
         {"type": "SaveNotice", "fields": {"panel": f"{base}/Plate", "label": f"{base}/Plate/Text"}}], children=[
         node("Plate", None, False, [
             node("Text", [30, 0, 900, 150], text=text("İlerlemeniz kaydedilemedi", 50, GOLD_LIGHT, bold=True,
