@@ -37,6 +37,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How long a commit waits for a lock that another connection holds.
+constexpr int kBusyWaitMs = 2000;
+
 constexpr const char* kMemory = ":memory:";
 
 constexpr const char* kSchema =
@@ -129,7 +132,7 @@ struct ProfileStore::Impl {
         sqlite3_extended_result_codes(db, 1);
         // Another process (an inspecting tool, or the previous run still shutting down) may hold
         // the file for a moment; wait for it rather than fail.
-        sqlite3_busy_timeout(db, 2000);
+        sqlite3_busy_timeout(db, kBusyWaitMs);
 
         // On any problem the connection is closed without a checkpoint and without removing the
         // -wal file, so the bad file and its log are moved aside exactly as they were found.
@@ -340,6 +343,10 @@ struct ProfileStore::Impl {
     void commitPending() {
         std::set<std::string> keys = std::move(pending);
         pending.clear();
+        // Once a commit has been refused, the next ones do not wait for a lock again: a file that
+        // another program keeps locked would otherwise freeze the game for the whole wait at every
+        // set. The first commit that goes through brings the wait back.
+        if (db) sqlite3_busy_timeout(db, unsaved.empty() ? kBusyWaitMs : 0);
         keys.insert(unsaved.begin(), unsaved.end());
         if (keys.empty()) return;
         if (auto error = commit(keys)) {
