@@ -289,6 +289,9 @@ private:
     void logOddValue(const std::string& key, const std::string& value, const std::string& shownAs);
     // A score in the money format.
     std::string shownScore(std::int64_t score) const;
+    // Whether LIST has a picture NUMBER; picture NUMBER of LIST, or picture 0 for a number it has none for.
+    static bool hasPicture(const std::vector<SpriteRef>& list, int number);
+    static SpriteRef picture(const std::vector<SpriteRef>& list, int number);
     void show(Node* panel, bool on);
     void openLink(const std::string& url);
     Task showRefusal(const char* notice);

@@ -89,9 +89,8 @@ void mainmenu::cinsiyet() {
     // A number outside its list shows the list's first picture; the stored number stays.
     auto pick = [this](const std::vector<SpriteRef>& list, const char* key) -> SpriteRef {
         const int v = Prefs().getInt(key);
-        if (v >= 0 && static_cast<size_t>(v) < list.size()) return list[static_cast<size_t>(v)];
-        logOddValue(key, std::to_string(v), "picture 0");
-        return list.empty() ? nullptr : list[0];
+        if (!hasPicture(list, v)) logOddValue(key, std::to_string(v), "picture 0");
+        return picture(list, v);
     };
     name_->pictures.avatar.image()->sprite = pick(genderSprites, profile::kAvatar);
     name_->pictures.frameBack.image()->sprite = pick(frameBackSprites, profile::kFrame);

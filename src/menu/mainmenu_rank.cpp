@@ -20,15 +20,6 @@ constexpr size_t kPodium = 3;
 constexpr int kPlaces = 200;  // the podium and the list: the 200 best
 constexpr size_t kOwn = 3;  // the own row's place in nicking, sirammages and sccoring
 
-bool hasPicture(const std::vector<SpriteRef>& list, int number) {
-    return number >= 0 && static_cast<size_t>(number) < list.size();
-}
-// Picture NUMBER of LIST; picture 0 for a number the list has no picture for.
-SpriteRef picture(const std::vector<SpriteRef>& list, int number) {
-    if (hasPicture(list, number)) return list[number];
-    return list.empty() ? SpriteRef{} : list[0];
-}
-
 template <class W>
 W* at(const std::vector<W*>& list, size_t k) {
     return k < list.size() ? list[k] : nullptr;
@@ -47,6 +38,15 @@ void showNode(Image* im, bool on) {
     if (im) im->owner().SetActive(on);
 }
 }  // namespace
+
+bool mainmenu::hasPicture(const std::vector<SpriteRef>& list, int number) {
+    return number >= 0 && static_cast<size_t>(number) < list.size();
+}
+
+SpriteRef mainmenu::picture(const std::vector<SpriteRef>& list, int number) {
+    if (hasPicture(list, number)) return list[static_cast<size_t>(number)];
+    return list.empty() ? SpriteRef{} : list[0];
+}
 
 void mainmenu::open_leader() {
     const int state = Prefs().getInt(profile::kRegistered);
