@@ -2,7 +2,6 @@
 
 #include "menu/mainmenu.h"
 #include "platform/Codecs.h"
-#include "platform/Log.h"
 #include "platform/ProfileStore.h"
 #include "platform/Time.h"
 #include "round/GameProcess.h"
@@ -252,18 +251,9 @@ void VexoAds_sspec::avatar_ads() {
     RewardedWatch();
 }
 
-void VexoAds_sspec::callMenu(const char* name) {
-    const MethodInfo* m = mainx ? mainx->type().method(name) : nullptr;
-    if (!m) {
-        Log::error(std::string("VexoAds_sspec: the main menu has no ") + name + " to grant the prize");
-        return;
-    }
-    m->call(*mainx, BindingArg{});
-}
-
 void VexoAds_sspec::GrantReward() {
-    if (ads_no == 2) callMenu("joker_adssss");
-    else if (ads_no == 3) callMenu("avataradsssss");
+    if (mainx && ads_no == 2) mainx->joker_adssss();
+    else if (mainx && ads_no == 3) mainx->avataradsssss();
     f_start_engine_2 = kTimer;
     start_engine_2 = true;
 }

@@ -96,8 +96,6 @@ public:
 private:
     Task startUp();
     void GrantReward() override;
-    // Calls the main menu's prize step NAME, which its store part provides.
-    void callMenu(const char* name);
 };
 
 void registerAdvertComponents();
