@@ -260,10 +260,13 @@ TEST_F(EngineTest, FrameRunsFixedStepsUpdatesTasksThenSceneChangeInThatOrder) {
     ASSERT_NE(task, what.end());
     if (fixed != what.end()) { EXPECT_LT(fixed, update); }
     EXPECT_LT(update, task);
-    // The new scene's component starts on the following frame, never inside the old one's.
-    EXPECT_EQ(std::count(what.begin(), what.end(), "start"), 0);
-    frames(1);
-    EXPECT_EQ(trace().back().substr(trace().back().find(' ') + 1), "start");
+    // The new scene's component starts after everything of the old scene in that frame, and
+    // before the new scene is first drawn, so no frame shows it un-started.
+    auto asked = std::find(what.begin(), what.end(), "asked");
+    ASSERT_NE(asked, what.end());
+    EXPECT_EQ(std::count(what.begin(), what.end(), "start"), 1);
+    EXPECT_EQ(what.back(), "start");
+    EXPECT_LT(asked, std::find(what.begin(), what.end(), "start"));
 }
 
 TEST_F(EngineTest, FixedStepsComeFiftyTimesPerGameSecond) {
@@ -523,7 +526,7 @@ TEST_F(EngineTest, AGuardedTaskGoesWithItsOwnerWithoutItsAction) {
     Probe& q = probe();
     slot.start(q, ticker(q, "new", 1), {}, saysCancel(q, "new"));
     wait(0.3);
-    EXPECT_EQ(said(), (std::vector<std::string>{"old 0", "new 0", "start", "new done"}));
+    EXPECT_EQ(said(), (std::vector<std::string>{"old 0", "start", "new 0", "new done"}));
 }
 
 TEST_F(EngineTest, AnimatorPlaysDefaultOnActivationAndFiresEvents) {

@@ -85,6 +85,10 @@ void Engine::frame(double realDt) {
         if (s.destroyPending()) input_.forget();  // the pointer may have been over what went
     }
     applySceneChange();
+    // A scene that came in this frame gets its Start before it is first drawn, so its first frame
+    // already shows what Start sets up (the English labels, the player's money), not the scene
+    // file's defaults.
+    if (scene_) scene_->startPending();
     if (renderer_ && drawEachFrame && scene_) renderer_->draw(*scene_);
 }
 
