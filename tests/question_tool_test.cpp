@@ -83,7 +83,7 @@ protected:
         writeList("en", "style.tsv", {"# British spelling", "use\tcolor\tcolour", "use\tharbor\tharbour",
                                       "use\tDali\tDalí", "use\t\u201C\t\"", "keep\tPearl Harbor",
                                       "dating\tcurrently", "dating\tworld record"});
-        writeList("tr", "style.tsv", {"use\tmilli\tmillî", "use\t\u201C\t\"", "dating\tgünümüzde"});
+        writeList("tr", "style.tsv", {"quote\t\"", "use\tmilli\tmillî", "use\t\u201C\t\"", "dating\tgünümüzde"});
     }
     void writeList(const std::string& lang, const std::string& name, const std::vector<std::string>& lines) {
         fs::create_directories(root_ / "src" / lang);
@@ -265,6 +265,10 @@ TEST_F(QuestionToolTest, ContentRulesReportWhatGivesAnAnswerAwayAndLetChanceMatc
          {{"tr", 1, line("Hangi şair “Kaldırımlar” şiirini yazdı?", "Necip Fazıl", "Orhan Veli", "Cemal Süreya",
                          "Attilâ İlhan")}},
          "tr/band1:" + first + ": style"},
+        {"a quotation in single quotes where the style quotes with double ones; apostrophes pass",
+         {{"tr", 3, line("Ankara'nın şairi hangisidir?", "Ahmet Haşim", "Yahya Kemal", "Orhan Veli", "Cahit Sıtkı",
+                         "'Ankara' şiirinin ve Ankara'daki evinin sahibi.")}},
+         "tr/band3:" + first + ": style"},
         {"Turkish case rules: MİLLİ is the refused form upper-cased",
          {{"tr", 2, line("MİLLİ marşımızın şairi kimdir?", "Mehmet Akif", "Namık Kemal", "Ziya Paşa", "Tevfik Fikret")}},
          "tr/band2:" + first + ": style"},

@@ -121,6 +121,7 @@ struct Allowance {
 };
 
 struct LanguageLists {
+    std::string quote;  // the one quotation mark the style writes, or "" when the list names none
     std::vector<StyleRule> use;
     std::vector<Form> keep;
     std::vector<Form> dating;
@@ -141,10 +142,13 @@ LanguageLists readLists(const fs::path& srcDir, const std::string& language, std
             lists.use.push_back({makeForm(line, f[1], language, false), f[2]});
         else if (f[0] == "keep" && f.size() == 2 && !f[1].empty())
             lists.keep.push_back(makeForm(line, f[1], language, false));
+        else if (f[0] == "quote" && f.size() == 2 && (f[1] == "\"" || f[1] == "'"))
+            lists.quote = f[1];
         else if (f[0] == "dating" && f.size() == 2 && !f[1].empty())
             lists.dating.push_back(makeForm(line, f[1], language, true));
         else
-            bad("expected \"use<TAB>WRONG<TAB>RIGHT\", \"keep<TAB>PHRASE\" or \"dating<TAB>PHRASE\"");
+            bad("expected \"use<TAB>WRONG<TAB>RIGHT\", \"keep<TAB>PHRASE\", \"quote<TAB>MARK\" (\" or ') or "
+                "\"dating<TAB>PHRASE\"");
     }
     const fs::path allowed = srcDir / language / "allowed.tsv";
     for (auto& [line, f] : readList(allowed, allowed.string(), out)) {
@@ -176,10 +180,27 @@ bool containsWords(const std::vector<std::string>& words, const std::vector<std:
 constexpr const char* kFieldName[] = {"question", "correct answer", "wrong answer 1",
                                       "wrong answer 2", "wrong answer 3", "synopsis"};
 
+// True when an ASCII MARK at AT opens a quotation: it starts the text or follows a space or a
+// bracket, and a letter or digit follows it (an apostrophe stands after a letter: Ankara'nın).
+bool opensQuotation(const std::string& text, size_t at) {
+    const bool after = at == 0 || text[at - 1] == ' ' || text[at - 1] == '(';
+    return after && at + 1 < text.size() && text[at + 1] != ' ';
+}
+
 void checkStyle(const SourceQuestion& q, const std::string& language, const LanguageLists& lists,
                 std::vector<Problem>& out) {
     for (size_t f = 0; f < kFieldCount; ++f) {
         const std::string& text = q.fields[f];
+        if (!lists.quote.empty()) {
+            const char other = lists.quote == "\"" ? '\'' : '"';
+            for (size_t at = text.find(other); at != std::string::npos; at = text.find(other, at + 1))
+                if (opensQuotation(text, at)) {
+                    out.push_back({q.file, q.line, "style",
+                                   std::string(kFieldName[f]) + " opens a quotation with " + other + "; the " +
+                                       language + " style quotes with " + lists.quote + "..." + lists.quote});
+                    break;
+                }
+        }
         const auto words = styleWords(text, language);
         std::vector<bool> kept(words.size(), false);
         for (const Form& k : lists.keep)
