@@ -359,11 +359,13 @@ TEST_F(QuestionToolTest, StatsPrintsTopicSharesTheSince1990ShareAndWhatMayDate) 
     appendLine("tr", 2, line("Günümüzde hangi il en kalabalıktır?", "İstanbul", "Ankara", "İzmir", "Bursa"));
     ToolRun run = runTool({"stats", src()});
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("en topics:  geography 33 (67.3 %)  screen 16 (32.7 %)\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("en topics:  geography 33 (67.3 %, above 20 %)  screen 16 (32.7 %, above 20 %)  sport 0 (0.0 %, below 6 %)\n"),
+              std::string::npos)
+        << run.output;
     EXPECT_NE(run.output.find("en since 1990 (+1990 sections): 16 (32.7 %)"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("en may date (holds a dating word of en/style.tsv): 1 (2.0 %)"), std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("tr topics:  geography 49 (100.0 %)\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("tr since 1990 (+1990 sections): 0 (0.0 %, below 8 %)"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("tr may date (holds a dating word of tr/style.tsv): 1 (2.0 %)"), std::string::npos)
         << run.output;
 }

@@ -476,10 +476,17 @@ void printContentStats(const QuestionSet& set, std::FILE* out) {
         auto share = [&](size_t n) { return total ? 100.0 * static_cast<double>(n) / static_cast<double>(total) : 0.0; };
         std::vector<std::pair<std::string, size_t>> rows(byTopic.begin(), byTopic.end());
         std::stable_sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.second > b.second; });
+        // The shares a question set aims at: no topic above 20 %, sport at least 6 %, and at least 8 %
+        // on film, music, series, games or the internet since 1990. Stats marks a share that misses.
         std::fprintf(out, "%s topics:", language);
-        for (const auto& [name, n] : rows) std::fprintf(out, "  %s %zu (%.1f %%)", name.c_str(), n, share(n));
+        for (const auto& [name, n] : rows) {
+            const char* miss = n * 5 > total ? ", above 20 %" : name == "sport" && n * 50 < total * 3 ? ", below 6 %" : "";
+            std::fprintf(out, "  %s %zu (%.1f %%%s)", name.c_str(), n, share(n), miss);
+        }
+        if (!byTopic.count("sport")) std::fprintf(out, "  sport 0 (0.0 %%, below 6 %%)");
         if (untagged) std::fprintf(out, "  (no topic) %zu (%.1f %%)", untagged, share(untagged));
-        std::fprintf(out, "\n%s since 1990 (+1990 sections): %zu (%.1f %%)\n", language, since1990, share(since1990));
+        std::fprintf(out, "\n%s since 1990 (+1990 sections): %zu (%.1f %%%s)\n", language, since1990, share(since1990),
+                     since1990 * 25 < total * 2 ? ", below 8 %" : "");
         std::fprintf(out, "%s may date (holds a dating word of %s/style.tsv): %zu (%.1f %%)\n", language, language,
                      dating, share(dating));
     }
