@@ -76,11 +76,22 @@ constexpr int kPerBand = 16;  // 16 and 17 questions both split 20 % to 30 % per
 class QuestionToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* lang : {"tr", "en"})
+        for (const char* lang : {"tr", "en"}) {
             for (int band = 1; band <= 3; ++band) writeBand(lang, band, baseLines(lang, band));
+            writeList(lang, "allowed.tsv", {"# accepted pairs"});
+        }
+        writeList("en", "style.tsv", {"# British spelling", "use\tcolor\tcolour", "use\tharbor\tharbour",
+                                      "use\tDali\tDalí", "use\t\u201C\t\"", "keep\tPearl Harbor",
+                                      "dating\tcurrently", "dating\tworld record"});
+        writeList("tr", "style.tsv", {"quote\t\"", "use\tmilli\tmillî", "use\t\u201C\t\"", "dating\tgünümüzde"});
+    }
+    void writeList(const std::string& lang, const std::string& name, const std::vector<std::string>& lines) {
+        fs::create_directories(root_ / "src" / lang);
+        std::ofstream out(root_ / "src" / lang / name, std::ios::binary | std::ios::trunc);
+        for (const auto& l : lines) out << l << "\n";
     }
     static std::vector<std::string> baseLines(const std::string& lang, int band) {
-        std::vector<std::string> lines{"# " + lang + " band " + std::to_string(band)};
+        std::vector<std::string> lines{"# geography: " + lang + " band " + std::to_string(band)};
         for (int i = 1; i <= kPerBand; ++i) {
             std::string n = std::to_string(band * 100 + i);
             if (lang == "tr")
@@ -193,6 +204,172 @@ TEST_F(QuestionToolTest, CheckRefusesBadBandsAndMissingFiles) {
     }
 }
 
+// The content rules, each with a small pair of questions that shows the fault, and the near misses
+// they must let through. Lines are appended to the band files, the first as line kPerBand + 2.
+TEST_F(QuestionToolTest, ContentRulesReportWhatGivesAnAnswerAwayAndLetChanceMatchesThrough) {
+    struct Added {
+        const char* lang;
+        int band;
+        std::string text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Added> lines;
+        std::string expected;  // "lang/bandN:LINE: rule", or "" for no problem at all
+    };
+    const std::string first = std::to_string(kPerBand + 2);
+    const std::vector<Case> cases{
+        {"a synopsis states another question's answer, across bands and with diacritics and case folded",
+         {{"en", 3, line("Which city is the capital of Japan?", "Tokyo", "Kyoto", "Osaka", "Nara")},
+          {"en", 2, line("Which river flows past the Imperial Palace?", "Sumida", "Rhine", "Seine", "Thames",
+                         "The palace stands in TŌKYŌ, the capital of Japan since 1868.")}},
+         "en/band2:" + first + ": gives-away"},
+        {"the answer alone, in a text about something else, matches by chance",
+         {{"en", 3, line("Which city is the capital of Japan?", "Tokyo", "Kyoto", "Osaka", "Nara")},
+          {"en", 2, line("Which river flows past the Imperial Palace?", "Sumida", "Rhine", "Seine", "Thames",
+                         "Its banks in Tokyo are lined with cherry trees.")}},
+         ""},
+        {"a question's own text states another's answer, with a Turkish suffix after it",
+         {{"tr", 1, line("Osmanlı Devleti'nin ilk başkenti hangi şehirdir?", "Söğüt", "Bursa", "Edirne", "Konya")},
+          {"tr", 2, line("Söğüt'ten sonra Osmanlı Devleti'nin başkenti olan şehir hangisidir?", "Bursa", "Edirne",
+                         "Konya", "Sivas")}},
+         "tr/band2:" + first + ": gives-away"},
+        {"a year is a number of 100 or more, so it counts",
+         {{"en", 1, line("In which year did Constantinople fall?", "1453", "1389", "1492", "1517")},
+          {"en", 1, line("Which sultan took the city?", "Mehmed II", "Murad II", "Selim I", "Bayezid I",
+                         "Constantinople did fall to him in 1453.")}},
+         "en/band1:" + std::to_string(kPerBand + 3) + ": gives-away"},
+        {"answers shorter than four letters and numbers below 100 are left out",
+         {{"en", 1, line("Which ancient city of Sumer was Abraham's home?", "Ur", "Uruk", "Kish", "Lagash")},
+          {"en", 1, line("How many players make a rugby union team?", "15", "11", "13", "9")},
+          {"en", 2, line("Which king built the ziggurat?", "Ur-Nammu", "Hammurabi", "Sargon", "Gilgamesh",
+                         "The ancient city of Ur in Sumer was the home of Abraham; a rugby union team has 15 players.")}},
+         ""},
+        {"a distinctive word of the answer stands in the question",
+         {{"en", 2, line("Which is the smallest instrument of the violin family?", "Violin", "Viola", "Cello", "Bass")}},
+         "en/band2:" + first + ": answer-in-question"},
+        {"in Turkish a suffix does not hide the answer's word",
+         {{"tr", 3, line("Osmanlı Devleti'nin kurucusu kimdir?", "Osman Bey", "Orhan Bey", "Murat Bey", "Ertuğrul Gazi")}},
+         "tr/band3:" + first + ": answer-in-question"},
+        {"a word the wrong answers share tells nothing, and English words are not prefixes",
+         {{"en", 2, line("Which sea lies north of Turkey?", "Black Sea", "Red Sea", "Dead Sea", "White Sea")},
+          {"en", 2, line("Which is the highest mountain?", "Mount Everest", "K2", "Denali", "Mont Blanc")}},
+         ""},
+        {"a form the style list refuses",
+         {{"en", 1, line("Which colour is the sky?", "Blue", "Red", "Green", "Pink", "The color comes from scattered light.")}},
+         "en/band1:" + first + ": style"},
+        {"a foreign name without its diacritics",
+         {{"en", 1, line("Who painted melting clocks?", "Salvador Dali", "Joan Miró", "Pablo Picasso", "Juan Gris")}},
+         "en/band1:" + first + ": style"},
+        {"a typographic quotation mark",
+         {{"tr", 1, line("Hangi şair “Kaldırımlar” şiirini yazdı?", "Necip Fazıl", "Orhan Veli", "Cemal Süreya",
+                         "Attilâ İlhan")}},
+         "tr/band1:" + first + ": style"},
+        {"a quotation in single quotes where the style quotes with double ones; apostrophes pass",
+         {{"tr", 3, line("Ankara'nın şairi hangisidir?", "Ahmet Haşim", "Yahya Kemal", "Orhan Veli", "Cahit Sıtkı",
+                         "'Ankara' şiirinin ve Ankara'daki evinin sahibi.")}},
+         "tr/band3:" + first + ": style"},
+        {"Turkish case rules: MİLLİ is the refused form upper-cased",
+         {{"tr", 2, line("MİLLİ marşımızın şairi kimdir?", "Mehmet Akif", "Namık Kemal", "Ziya Paşa", "Tevfik Fikret")}},
+         "tr/band2:" + first + ": style"},
+        {"a kept name holds a refused form",
+         {{"en", 1, line("Which port was attacked in December 1941?", "Pearl Harbor", "Manila", "Midway", "Guam")}},
+         ""},
+        {"a header without a known topic",
+         {{"en", 2, "# sports: Football"}, {"en", 2, line("How long is a match?", "90 minutes", "60 minutes", "80 minutes", "120 minutes")}},
+         "en/band2:" + first + ": topic-header"},
+        {"a header in the old form",
+         {{"tr", 3, "# Spor tarihi"}},
+         "tr/band3:" + first + ": topic-header"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Added& a : c.lines) appendLine(a.lang, a.band, a.text);
+        ToolRun run = runTool({"check", src()});
+        if (c.expected.empty()) {
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_EQ(run.output, "");
+        } else {
+            EXPECT_EQ(run.status, 1);
+            const std::string lang = c.expected.substr(0, 2);
+            const std::string where = (root_ / "src").string() + "/" + lang + "/band" + c.expected.substr(7, 1) +
+                                      ".tsv" + c.expected.substr(8) + ":";
+            EXPECT_NE(run.output.find(where), std::string::npos) << run.output;
+            EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 2) << run.output;
+        }
+        for (const char* lang : {"tr", "en"})
+            for (int band = 1; band <= 3; ++band) writeBand(lang, band, baseLines(lang, band));
+    }
+}
+
+TEST_F(QuestionToolTest, QuestionsBeforeTheFirstHeaderHaveNoTopic) {
+    auto lines = baseLines("en", 1);
+    std::rotate(lines.begin(), lines.begin() + 1, lines.end());  // the header goes last
+    writeBand("en", 1, lines);
+    ToolRun run = runTool({"check", src()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find(bandFile("en", 1).string() + ":1: topic-header: the question stands before"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST_F(QuestionToolTest, AllowListAcceptsAReviewedPairAndRefusesEntriesWithoutReasonOrUse) {
+    const std::string holder = "Which river flows past the Imperial Palace?";
+    appendLine("en", 3, line("Which city is the capital of Japan?", "Tokyo", "Kyoto", "Osaka", "Nara"));
+    appendLine("en", 2, line(holder, "Sumida", "Rhine", "Seine", "Thames", "The palace is in Tokyo, the capital of Japan."));
+    const fs::path list = root_ / "src" / "en" / "allowed.tsv";
+
+    writeList("en", "allowed.tsv", {"# reviewed", "gives-away\t" + holder + "\tTOKYO\tThe river question is about the palace."});
+    ToolRun run = runTool({"check", src()});
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    struct Case {
+        const char* name;
+        std::string entry;  // line 2 of the list
+    };
+    const std::vector<Case> cases{
+        {"no reason", "gives-away\t" + holder + "\tTokyo"},
+        {"an unknown rule", "giving-away\t" + holder + "\tTokyo\tA reason."},
+        {"another question", "gives-away\tWhich river is it?\tTokyo\tA reason."},
+        {"another rule", "answer-in-question\t" + holder + "\tTokyo\tA reason."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeList("en", "allowed.tsv", {"# reviewed", c.entry});
+        run = runTool({"check", src()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.output.find(list.string() + ":2: allow-list:"), std::string::npos) << run.output;
+        // The pair itself is still reported, as nothing accepts it.
+        EXPECT_NE(run.output.find(bandFile("en", 2).string() + ":" + std::to_string(kPerBand + 2) + ": gives-away"),
+                  std::string::npos)
+            << run.output;
+    }
+
+    fs::remove(list);
+    run = runTool({"check", src()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find(list.string() + ": missing-file:"), std::string::npos) << run.output;
+}
+
+TEST_F(QuestionToolTest, StatsPrintsTopicSharesTheSince1990ShareAndWhatMayDate) {
+    auto lines = baseLines("en", 3);
+    lines[0] = "# screen+1990: Films since 1990";
+    writeBand("en", 3, lines);
+    appendLine("en", 1, line("Who currently holds the record?", "Nobody", "Somebody", "Anybody", "Everybody"));
+    appendLine("tr", 2, line("Günümüzde hangi il en kalabalıktır?", "İstanbul", "Ankara", "İzmir", "Bursa"));
+    ToolRun run = runTool({"stats", src()});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("en topics:  geography 33 (67.3 %, above 20 %)  screen 16 (32.7 %, above 20 %)  sport 0 (0.0 %, below 6 %)\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("en since 1990 (+1990 sections): 16 (32.7 %)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("en may date (holds a dating word of en/style.tsv): 1 (2.0 %)"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("tr since 1990 (+1990 sections): 0 (0.0 %, below 8 %)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("tr may date (holds a dating word of tr/style.tsv): 1 (2.0 %)"), std::string::npos)
+        << run.output;
+}
+
 TEST_F(QuestionToolTest, BadArgumentsPrintUsage) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {}, {"build", src()}, {"check"}, {"check", src(), "extra"}, {"shuffle", src()},
@@ -290,8 +467,8 @@ TEST_F(QuestionToolTest, PlacementKeepsTheAnswersBalancesTheLettersAndIsReproduc
     for (const char* lang : {"tr", "en"})
         for (int band = 1; band <= 3; ++band) {
             auto lines = baseLines(lang, band);
-            std::reverse(lines.begin(), lines.end());
-            lines.insert(lines.begin() + 3, "# another topic");
+            std::reverse(lines.begin() + 1, lines.end());
+            lines.insert(lines.begin() + 3, "# history: another topic");
             lines.insert(lines.begin() + 5, "");
             writeBand(lang, band, lines);
         }

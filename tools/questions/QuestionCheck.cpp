@@ -11,6 +11,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "QuestionRules.h"
+#include "Utf8Text.h"
 #include "platform/Culture.h"
 #include "platform/TextLayout.h"
 #include "round/LozengeMetrics.h"
@@ -19,51 +21,11 @@ namespace zv::qtool {
 namespace fs = std::filesystem;
 namespace {
 
-// Code points of UTF-8 text (the sources were checked to be valid UTF-8 when read).
-std::vector<UChar32> codePoints(const std::string& s) {
-    std::vector<UChar32> out;
-    int32_t i = 0, n = static_cast<int32_t>(s.size());
-    while (i < n) {
-        UChar32 c;
-        U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), i, n, c);
-        out.push_back(c);
-    }
-    return out;
-}
-
-void append(std::string& out, UChar32 c) {
-    char buf[4];
-    int32_t len = 0;
-    UBool error = false;
-    U8_APPEND(reinterpret_cast<uint8_t*>(buf), len, 4, c, error);
-    if (!error) out.append(buf, static_cast<size_t>(len));
-}
-
 std::string codeName(const std::string& ch) {
     auto cps = codePoints(ch);
     char buf[16];
     std::snprintf(buf, sizeof buf, "U+%04X", cps.empty() ? 0u : static_cast<unsigned>(cps[0]));
     return buf;
-}
-
-// Upper case with Turkish letters taken to their plain Latin base, words split at anything that
-// is not a letter or digit: "Hiçbiri değil" -> {"HICBIRI", "DEGIL"}.
-std::vector<std::string> plainWords(const std::string& text, const std::string& language) {
-    static const std::map<UChar32, char> kPlain{
-        {U'İ', 'I'}, {U'Ş', 'S'}, {U'Ğ', 'G'}, {U'Ü', 'U'}, {U'Ö', 'O'},
-        {U'Ç', 'C'}, {U'Â', 'A'}, {U'Î', 'I'}, {U'Û', 'U'}};
-    std::vector<std::string> words(1);
-    for (UChar32 c : codePoints(Culture::toUpper(text, cultureOf(language)))) {
-        if (auto it = kPlain.find(c); it != kPlain.end()) {
-            words.back() += it->second;
-        } else if (u_isalnum(c)) {
-            append(words.back(), c);
-        } else if (!words.back().empty()) {
-            words.emplace_back();
-        }
-    }
-    if (words.back().empty()) words.pop_back();
-    return words;
 }
 
 bool containsPhrase(const std::vector<std::string>& words, const std::vector<std::string>& phrase) {
@@ -208,7 +170,7 @@ bool refersToOtherAnswers(const std::string& answer, const std::string& language
         {"BOTH", "OF", "THESE"}, {"THE", "ABOVE"},              {"HEPSI"},
         {"HICBIRI"},             {"HER", "IKISI"},              {"YUKARIDAKILER"},
         {"YUKARIDAKILERIN"},     {"YUKARIDAKILERDEN"},          {"TUMU", "DOGRU"}};
-    const Words words = plainWords(answer, language);
+    const Words words = matchWords(answer, language);
     if (words.empty()) return false;
     if (kWhole.count(words)) return true;
     for (const auto& phrase : kPhrases)
@@ -246,6 +208,7 @@ std::vector<Problem> checkQuestionSet(const QuestionSet& set, const fs::path& fo
             checkBalance(band, out);
         }
     }
+    checkContentRules(set, out);
     std::stable_sort(out.begin(), out.end(), [](const Problem& a, const Problem& b) {
         return a.file != b.file ? a.file < b.file : a.line < b.line;
     });

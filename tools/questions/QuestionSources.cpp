@@ -63,7 +63,13 @@ void readBand(Band& band, const fs::path& path, std::vector<Problem>& problems) 
         pos = nl == std::string::npos ? text.size() : nl + 1;
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (isBlank(line) || line.front() == '#') continue;
+        if (isBlank(line)) continue;
+        if (line.front() == '#') {
+            std::string_view header = line.substr(1);
+            while (!header.empty() && (header.front() == ' ' || header.front() == '#')) header.remove_prefix(1);
+            band.sections.push_back({lineNo, std::string(header)});
+            continue;
+        }
         if (!validUtf8(line)) {
             problems.push_back({band.file, lineNo, "invalid-utf8", "the line is not valid UTF-8"});
             continue;
@@ -94,6 +100,7 @@ void readBand(Band& band, const fs::path& path, std::vector<Problem>& problems) 
         SourceQuestion q;
         q.file = band.file;
         q.line = lineNo;
+        q.section = static_cast<int>(band.sections.size()) - 1;
         std::move(fields.begin(), fields.end(), q.fields.begin());
         band.questions.push_back(std::move(q));
     }
@@ -137,6 +144,7 @@ void placeAnswers(std::vector<SourceQuestion>& questions) {
 
 QuestionSet loadQuestionSet(const fs::path& srcDir) {
     QuestionSet set;
+    set.srcDir = srcDir;
     for (const char* lang : kLanguages) {
         for (int b = 1; b <= kBands; ++b) {
             Band band;

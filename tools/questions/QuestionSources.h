@@ -24,10 +24,17 @@ struct SourceQuestion {
     std::string file;  // as shown in messages
     int line = 0;
     std::array<std::string, kFieldCount> fields;
+    int section = -1;  // index into its band's sections, -1 before the first section header
     // Placement: the four answers in A..D order and the index of the correct one (0 to 3).
     std::uint64_t seed = 0;
     std::array<std::string, 4> answers;
     int correct = 0;
+};
+
+// A comment line of a band file: the header of the questions below it up to the next one.
+struct Section {
+    int line = 0;
+    std::string text;  // without the leading '#' and spaces
 };
 
 struct Band {
@@ -36,9 +43,11 @@ struct Band {
     std::string file;      // as shown in messages
     bool present = false;
     std::vector<SourceQuestion> questions;  // well-formed lines only, in file order
+    std::vector<Section> sections;
 };
 
 struct QuestionSet {
+    std::filesystem::path srcDir;   // where the sources were read, with each language's lists
     std::vector<Band> bands;        // tr 1..3, then en 1..3
     std::vector<Problem> problems;  // problems found while reading (missing file, field count …)
 };

@@ -13,6 +13,7 @@
 
 #include "QuestionBuild.h"
 #include "QuestionCheck.h"
+#include "QuestionRules.h"
 #include "QuestionSources.h"
 
 #ifndef ZV_DEFAULT_FONT_DIR
@@ -61,6 +62,7 @@ int stats(const QuestionSet& set) {
         }
         std::printf("%s total:  %4zu questions\n", language, total);
     }
+    printContentStats(set, stdout);
     if (!set.problems.empty())
         std::printf("%zu problem(s) while reading the sources; run check for details\n", set.problems.size());
     return 0;
