@@ -286,6 +286,9 @@ void checkAnswerInQuestion(const SourceQuestion& q, const std::string& language,
                 break;
             }
     }
+    // Name the word as the answer writes it, not folded.
+    for (const auto& written : splitWords(q.fields[kCorrect], false))
+        if (!found.empty() && matchWords(written, language) == std::vector<std::string>{found}) found = written;
     if (found.empty() || allowedPair(lists, "answer-in-question", q, q.fields[kCorrect], language)) return;
     out.push_back({q.file, q.line, "answer-in-question",
                    "the question's own text holds \"" + found + "\" of its correct answer \"" + q.fields[kCorrect] + "\""});
