@@ -351,6 +351,21 @@ TEST_F(QuestionToolTest, AllowListAcceptsAReviewedPairAndRefusesEntriesWithoutRe
     EXPECT_NE(run.output.find(list.string() + ": missing-file:"), std::string::npos) << run.output;
 }
 
+TEST_F(QuestionToolTest, BrokenStyleListsAreRefusedNamingTheirLine) {
+    const fs::path list = root_ / "src" / "tr" / "style.tsv";
+    for (const std::string& bad : {std::string("use\tmilli"), std::string("quote\t\u201C"), std::string("spell\tmilli\tmillî")}) {
+        SCOPED_TRACE(bad);
+        writeList("tr", "style.tsv", {"# Turkish", bad});
+        ToolRun run = runTool({"check", src()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.output.find(list.string() + ":2: style-list:"), std::string::npos) << run.output;
+    }
+    fs::remove(list);
+    ToolRun run = runTool({"check", src()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find(list.string() + ": missing-file:"), std::string::npos) << run.output;
+}
+
 TEST_F(QuestionToolTest, StatsPrintsTopicSharesTheSince1990ShareAndWhatMayDate) {
     auto lines = baseLines("en", 3);
     lines[0] = "# screen+1990: Films since 1990";
