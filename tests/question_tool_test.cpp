@@ -381,6 +381,7 @@ TEST_F(QuestionToolTest, StatsPrintsTopicSharesTheSince1990ShareAndWhatMayDate) 
     EXPECT_NE(run.output.find("en may date (holds a dating word of en/style.tsv): 1 (2.0 %)"), std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("tr since 1990 (+1990 sections): 0 (0.0 %, below 8 %)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("(633 short of 650)\n"), std::string::npos) << run.output;  // en band 1: 17 questions
     EXPECT_NE(run.output.find("tr may date (holds a dating word of tr/style.tsv): 1 (2.0 %)"), std::string::npos)
         << run.output;
 }

@@ -17,7 +17,7 @@ namespace zv::qtool {
 namespace fs = std::filesystem;
 namespace {
 
-// Splits upper-cased text into words of letters and digits; with DROPMARKS the text is
+// Splits text into words of letters and digits; with DROPMARKS the text is
 // decomposed first and its combining marks left out, so "DALÍ" and "DALI" are one word.
 std::vector<std::string> splitWords(const std::string& upper, bool dropMarks) {
     std::vector<UChar32> cps;

@@ -58,6 +58,9 @@ int stats(const QuestionSet& set) {
             for (size_t k = 0; k < 4; ++k)
                 std::printf("  %c %3zu (%4.1f %%)", static_cast<char>('A' + k), count[k],
                             n ? 100.0 * static_cast<double>(count[k]) / static_cast<double>(n) : 0.0);
+            // The size each band of a language aims at.
+            static constexpr size_t kAim[] = {650, 850, 500};
+            if (size_t aim = kAim[band.band - 1]; n < aim) std::printf("  (%zu short of %zu)", aim - n, aim);
             std::printf("\n");
         }
         std::printf("%s total:  %4zu questions\n", language, total);
