@@ -239,8 +239,8 @@ TEST_F(QuestionBankTest, WarmUpQuestionByLanguageFlagAndSystemLanguage) {
         return Case{1, code, country, a, 1};
     };
     const std::vector<Case> cases{
-        {0, "af", "Türkiye'nin başkenti neresidir?", {"Malatya", "Kocaeli", "Ankara", "Istanbul"}, 3},
-        {0, "en", "Türkiye'nin başkenti neresidir?", {"Malatya", "Kocaeli", "Ankara", "Istanbul"}, 3},
+        {0, "af", "Türkiye'nin başkenti neresidir?", {"Malatya", "Kocaeli", "Ankara", "İstanbul"}, 3},
+        {0, "en", "Türkiye'nin başkenti neresidir?", {"Malatya", "Kocaeli", "Ankara", "İstanbul"}, 3},
         {1, "af_ZA", "What is the capital city of South Africa?", {"Cape Town", "London", "Washington", "Paris"}, 1},
         {1, "en_GB.UTF-8", "What is the capital city of England?", {"London", "Cape Town", "Washington", "Paris"}, 1},
         capital("fr", "What is the capital city of France?", "Paris"),

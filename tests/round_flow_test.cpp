@@ -37,6 +37,8 @@ TEST_F(RoundTest, RunStartsOneTenthOfASecondAfterTheScene) {
     EXPECT_EQ(pref(profile::kFirstJokerTime), 255);
     EXPECT_EQ(node("@UIManager.lozengePanel/Question/Text")["text"], "Türkiye'nin başkenti neresidir?");
     EXPECT_EQ(node("@UIManager.lozengePanel/C/Text")["text"], "ANKARA");
+    // The city's name begins with a dotted capital İ in Turkish, and keeps it in upper case.
+    EXPECT_EQ(node("@UIManager.lozengePanel/D/Text")["text"], "İSTANBUL");
 }
 
 TEST_F(RoundTest, TimerCountsInWholeSecondsChangesColourAndRunsOut) {

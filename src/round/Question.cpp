@@ -19,7 +19,7 @@ struct WarmUp {
 
 // The first question a player ever gets, by language and (for English) the device's language.
 constexpr WarmUp kTurkishWarmUp{"Türkiye'nin başkenti neresidir?",
-                                {"Malatya", "Kocaeli", "Ankara", "Istanbul"}, 3};
+                                {"Malatya", "Kocaeli", "Ankara", "İstanbul"}, 3};
 
 WarmUp englishWarmUp(SystemLanguage lang) {
     auto capitalOf = [](const char* question, const char* capital) {
