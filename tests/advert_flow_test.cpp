@@ -49,9 +49,11 @@ protected:
         untilShowing();
         cmd("advert close");
     }
+    // Until the time-end panel is up and takes taps (it ignores them for its first half second).
     void untilTimeOut() {
         untilAnswers();
         until([&] { return ui().timeEndPanel->activeSelf(); }, 35, "the time-end panel");
+        wait(UIManager::kTimeUpDeafness + 0.05);
     }
 };
 
@@ -176,7 +178,7 @@ TEST_F(AdvertTest, ACloseBeforeTheEndPaysNothingAndBringsTheMusicBack) {
     EXPECT_FALSE(node("@UIManager.timeEndPanel/Continue")["active"]);
     EXPECT_TRUE(node("@UIManager.timeEndPanel/Card")["active"]);
     EXPECT_TRUE(press("@UIManager.timeEndPanel/Menu"));
-    wait(0.1);
+    wait(UIManager::kRightAnswerMoment + 0.1);
     EXPECT_EQ(sceneName(), "main");
 }
 
@@ -341,7 +343,7 @@ TEST_F(AdvertTest, LeavingTheApplicationEndsOnlyAQuestionThatWaits) {
         }
         if (c.where == Where::Result) {
             cmd("call UIManager.money_taken");
-            wait(1);
+            wait(UIManager::kRightAnswerMoment + 1);
         }
         ASSERT_FALSE(HasFatalFailure());
         cmd("pause");
@@ -447,6 +449,7 @@ TEST_F(AdvertTest, TheBannerSitsBelowEveryControlAndGoesBeforeASceneChange) {
         EXPECT_LE(r.y + r.h, ads::kBannerTop) << path;
     }
     ASSERT_TRUE(press("@UIManager.lozengoUp/Back"));
+    ASSERT_TRUE(press("@UIManager.panel_backconfirm/Yes"));
     EXPECT_EQ(advert()["banner"], "none");  // destroyed before the load takes effect
 }
 

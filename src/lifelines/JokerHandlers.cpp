@@ -41,6 +41,7 @@ void UIManager::Lifeline5050() {
         setColour(&l.letter, kInvisible);
         setColour(&l.text, kInvisible);
         l.control.SetActive(false);
+        show(l.share, false);  // a share kept from a poll goes with its answer
     }
     wrongansw1 = removed[0];
     wrongansw2 = removed[1];
@@ -63,6 +64,7 @@ void UIManager::LifelineAudiense() {
     GameProc->PlayLifelineAudienceMusic();
     LifelineAudience rule(*GameProc);
     auto result = rule.Use();
+    poll_ = result;
     if (audiencePanel) audiencePanel->SetActive(true);
     startPanelJoker(audiencePanel, LifelineAudienceAnimaton(result), [this] { endAudiencePoll(); });
     Log::info("A: " + std::to_string(result[0]) + "  B: " + std::to_string(result[1]) + "  C: " +
@@ -94,6 +96,7 @@ void UIManager::endAudiencePoll() {
     for (Text* t : view().audience.percent) t->setText("0%");
     for (Image* b : view().audience.bar) b->fillAmount = 0;
     AudiencePanelClose();
+    keepPollShares(poll_);
     if (GameProc) GameProc->UnPauseMusic();
 }
 
@@ -165,6 +168,8 @@ void UIManager::activate_joker_used() {
         if (jokers_usar[s] == 0) question_chooser.push_back(jokers_images[s]);
     if (question_chooser.empty()) {
         Log::info("booş jooker yok");
+        mysteryShow_.start(*this, sayNothingToRevive(), [] { return false; },
+                           [this](Cancel) { show(mysteryNotice, false); });
         return;
     }
     int i = Random::range(0, static_cast<int>(question_chooser.size()) - 1);
@@ -174,6 +179,8 @@ void UIManager::activate_joker_used() {
         // The look comes from the button's tag, as the scene marked it.
         if (const jokers::Joker* j = jokers::byTag(chosen->tag()); j && chosen->image() && j->availableSprite < moneyTreeSprites.size())
             chosen->image()->sprite = moneyTreeSprites[j->availableSprite];
+        mysteryShow_.start(*this, pulseRevivedJoker(chosen), [] { return false; },
+                           [chosen](Cancel) { chosen->scale = 1; });
     }
     jokerUsedLook(JokerId::Mystery);
 }

@@ -202,6 +202,7 @@ Task LifelineCall::LifelinePhoneAnimation(std::string answer) {
     game.PlaySoundByNumber(10);
     const CallScript::Said& words = game.currentQuestionNumber <= s.sureUpTo ? s.sure : s.unsure;
     say(speech, filled(words.in(lang), {{"nick", Prefs().getString(profile::kNick)}, {"answer", answer}}));
+    ui.keepCalledAnswer(s.joker, answer[0] - 'A' + 1);
     if (s.countdownPanel) view.line.SetActive(false);
     view.close.interactable = true;
     giveMusicBack();

@@ -63,6 +63,7 @@ void UIManager::describe(Describe<UIManager>& d) {
         .state("rewardcounter", &UIManager::rewardcounter).state("max_no", &UIManager::max_no)
         .field("languages", &UIManager::languages).state("langwhich", &UIManager::langwhich)
         .state("timer_p_on", &UIManager::timer_p_on).field("panel_noquestion", &UIManager::panel_noquestion)
+        .field("panel_backconfirm", &UIManager::panel_backconfirm).field("mysteryNotice", &UIManager::mysteryNotice)
         .field("vexods", &UIManager::vexods);
     d.method("AnswerButton", &UIManager::AnswerButton)
         .method("HighLightAnswer", &UIManager::HighLightAnswer)
@@ -84,7 +85,9 @@ void UIManager::describe(Describe<UIManager>& d) {
         .method("after_lostads_win", &UIManager::after_lostads_win)
         .method("resTimeAndContinue", &UIManager::resTimeAndContinue)
         .method("oyver", &UIManager::oyver).method("othergames", &UIManager::othergames)
-        .method("RequestReview", &UIManager::RequestReview);
+        .method("RequestReview", &UIManager::RequestReview)
+        .method("TimeUpMenu", &UIManager::TimeUpMenu).method("TimeUpReplay", &UIManager::TimeUpReplay)
+        .method("BackConfirm", &UIManager::BackConfirm).method("BackCancel", &UIManager::BackCancel);
     describeJokers(d);
     describePurchase(d);
 }
@@ -92,7 +95,7 @@ void UIManager::describe(Describe<UIManager>& d) {
 UIManager::UIManager() = default;
 
 void UIManager::setLook(int k, LozengeLook look) {
-    size_t entry = static_cast<size_t>(look) + (leftHand(k) ? 0 : 4);
+    size_t entry = look == LozengeLook::Wrong ? (leftHand(k) ? 8 : 9) : static_cast<size_t>(look) + (leftHand(k) ? 0 : 4);
     Node& n = lozenge(k).node;
     if (n.image() && entry < lozengeSprites.size()) n.image()->sprite = lozengeSprites[entry];
 }
@@ -110,6 +113,7 @@ void UIManager::Awake() {
         TimeEndView::bind(PanelBinder(*this, "timeEndPanel", timeEndPanel)),
         PurchaseNoticeView::bind(PanelBinder(*this, "panel_nomoney", panel_nomoney)),
         PurchaseNoticeView::bind(PanelBinder(*this, "panel_nomoney_eng", panel_nomoney_eng)),
+        BackConfirmView::bind(PanelBinder(*this, "panel_backconfirm", panel_backconfirm)),
     });
 }
 
@@ -162,7 +166,7 @@ void UIManager::Update() {
         gamestarted = true;
         timer_start();
     }
-    if (gamestarted && allAnswersAreDisplayed && !joker_using) {
+    if (gamestarted && allAnswersAreDisplayed && !joker_using && !backConfirmOpen()) {
         timer_game -= dt;
         if (timer_game >= 0) {
             // The text changes once a second: format only then, not every frame.
@@ -202,12 +206,25 @@ void UIManager::time_ended() {
     timer_p_on = true;
     gamestarted = false;
     if (timeEndPanel) timeEndPanel->SetActive(true);
+    start(timeUpPanelWakes());
+}
+
+// The time-up panel's controls ignore taps for its first half second, so a tap meant for an
+// answer at the last moment does not end the run.
+Task UIManager::timeUpPanelWakes() {
+    const TimeEndView& t = view().timeEnd;
+    const std::array<Node*, 3> controls{&t.menu, &t.replay, &t.moreTime};
+    for (Node* c : controls) c->button()->interactable = false;
+    co_await seconds(kTimeUpDeafness);
+    for (Node* c : controls) c->button()->interactable = true;
 }
 
 void UIManager::ShowQuestion(const std::string& questionText, const std::array<std::string, 4>& answers) {
     setText(view().question.questionText, questionText);
     lozengePanel->SetActive(true);
     if (lozengoUp) lozengoUp->SetActive(true);
+    clearKeptResults();  // also after a question change: what the jokers left was about the old one
+    showQuestionLine();
     const std::string culture = shell::culture(langwhich);
     for (int k = 1; k <= 4; ++k) {
         Lozenge l = lozenge(k);
@@ -278,6 +295,9 @@ void UIManager::OnKey(std::string_view key) {
             return;
         }
     }
+    // Escape and the back key press BACK, or "no" while BACK's question is open.
+    if (key == "Escape" || key == "AC Back")
+        Engine::get().input().press(scene(), backConfirmOpen() ? view().backConfirm.no : view().upperBar.back);
 }
 
 void UIManager::leaveTo(const std::string& sceneName) {
@@ -287,7 +307,17 @@ void UIManager::leaveTo(const std::string& sceneName) {
 }
 
 void UIManager::Exit() { leaveTo("main"); }
-void UIManager::Back() { leaveTo("main"); }
+
+// While a question waits BACK asks first, as leaving forfeits the run. While a walk-away's or a
+// time-out's answer is on show it does nothing: the result (and its credit) is on its way.
+void UIManager::Back() {
+    if (verdictMoment_) return;
+    if (GameProc && GameProc->state == State::WAITING_ANSWER && panel_backconfirm) {
+        show(panel_backconfirm);
+        return;
+    }
+    leaveTo("main");
+}
 void UIManager::Menu() { leaveTo("main"); }
 
 void UIManager::Replay() {
@@ -321,6 +351,9 @@ constexpr shell::Label kEnglishLabels[] = {
     {20, "TIME IS UP"},     {21, "CONGRATULATIONS"}, {22, "NO QUESTION COULD BE LOADED"},
     {23, "The question bank could not be read. The run ends without a prize."},
     {24, "MAIN MENU"},
+    {25, "DID YOU KNOW?"}, {26, "DID YOU KNOW?"}, {27, "LEAVE THE GAME?"},
+    {28, "What you have won in this game is lost."}, {29, "YES"}, {30, "NO"},
+    {31, "There is no used joker to bring back."},
 };
 }  // namespace
 

@@ -14,20 +14,27 @@
 namespace zv {
 using namespace screen;
 namespace {
-const Color kRed = Color::rgb(230, 50, 50);
+const Color kRed = Color::rgb(255, 92, 92);
 const Color kGreen = Color::rgb(60, 210, 80);
+// The highlight of the row just won carries a black prize; the rows climbed before it keep a
+// dark bronze bar, on which their gold or white prize stays readable.
+const Color kCurrentRow = Color::rgb(255, 255, 255, 150);
+const Color kClimbedRow = Color::rgb(80, 56, 28, 235);
 
 bool guaranteedRow(int question) { return question == 5 || question == 10 || question == 15; }
 }  // namespace
 
+// The tick stays on the right answer while its colour blinks. On the picked look the answer text
+// stays black, as the pick made it: white would not read on the amber.
 Task UIManager::blinkCorrect(int k, int times, LozengeLook rest, bool whiteLetter) {
+    const Color restText = rest == LozengeLook::Picked ? kBlack : kWhite;
     for (int i = 0; i < times; ++i) {
         setLook(k, LozengeLook::Correct);
         if (whiteLetter) setColour(&lozenge(k).letter, kWhite);
         setColour(&lozenge(k).text, kBlack);
         co_await seconds(0.2);
         setLook(k, rest);
-        setColour(&lozenge(k).text, kWhite);
+        setColour(&lozenge(k).text, restText);
         co_await seconds(0.2);
     }
 }
@@ -36,14 +43,20 @@ Task UIManager::blinkCorrect(int k, int times, LozengeLook rest, bool whiteLette
 // prize panel (1 s), the money tree with the new row lit (1 s), its closing (0.25 s), and then
 // the next question loads. Each step awaits the one after it; the top prize ends it early.
 Task UIManager::CorrectAnswer(int k, std::string profit) {
+    markRightAnswer(k);
     co_await blinkCorrect(k, 3, LozengeLook::Picked, false);
     CloseLozengePanel();
     co_await ShowCurrentPrizePanel(std::move(profit), false);
 }
 
+// The verdict shows first: the pick red with a cross, the right answer green with a tick. The
+// second-chance card comes a moment later, so that the board has been seen.
 Task UIManager::WrondAnswer(int c, std::string totalWining) {
+    if (GameProc && GameProc->answerButtonNo != c) markWrongPick(GameProc->answerButtonNo);
+    markRightAnswer(c);
     if (Prefs().getInt(profile::kLostAds) == 1) {
         Prefs().setInt(profile::kLostAds, 0);
+        co_await seconds(kWrongVerdictMoment);
         show(panel_lostads);
         co_return;
     }
@@ -63,8 +76,12 @@ void UIManager::money_taken() {
     gameFormat = std::make_unique<ClassicGameFormat>();
     std::string profit = walkAwayAmount(*gameFormat, GameProc->currentQuestionNumber);
     set_money_taken = false;
-    CloseLozengePanel();
-    start(ShowCurrentPrizePanel(std::move(profit), true));
+    // The question is over at the press: no timer, joker or pick while its answer shows.
+    gamestarted = false;
+    allAnswersAreDisplayed = false;
+    for (int k = 1; k <= 4; ++k)
+        if (Button* b = lozenge(k).control.button()) b->interactable = false;
+    start(walkAwayVerdict(std::move(profit)));
 }
 
 void UIManager::CloseLozengePanel() {
@@ -74,6 +91,7 @@ void UIManager::CloseLozengePanel() {
     lozengePanel->SetActive(false);
     show(lozengoUp, false);
     show(view().question.questionText);
+    clearKeptResults();
     for (int k = 1; k <= 4; ++k) {
         setLook(k, LozengeLook::Normal);
         Lozenge l = lozenge(k);
@@ -102,6 +120,8 @@ Task UIManager::ShowCurrentPrizePanel(std::string profit, bool isGameOver) {
     const CurrentPrizeView& p = view().currentPrize;
     setText(p.prize, profit);
     if (GameProc && GameProc->state == State::MILLION_WON) {
+        show(p.didYouKnowWon, false);
+        show(p.didYouKnow, false);
         show(millionWinPanel);
         profile::creditTopPrize();
         nick = Prefs().getString(profile::kNick);
@@ -119,6 +139,7 @@ Task UIManager::ShowCurrentPrizePanel(std::string profit, bool isGameOver) {
         for (Node* part : p.resultParts()) show(part);
         applyProfilePictures(p.pictures);
         setText(p.title, composeTitle());
+        showDidYouKnow(true);
         if (set_money_taken) {
             int amount = n <= 5 ? 0 : n <= 10 ? 1000 : 32000;
             const char* text = n <= 5    ? shell::tr_en(langwhich, "ÖDÜL $0", "REWARD $0")
@@ -148,6 +169,8 @@ Task UIManager::ShowCurrentPrizePanel(std::string profit, bool isGameOver) {
         }
         co_return;
     }
+    showDidYouKnow(false);
+    matchMoneyTreeIcons();
     show(moneyTreePanel);
     show(currentPrizePanel);
     timer_game = 30;
@@ -162,6 +185,7 @@ Task UIManager::ShowCurrentPrizePanel(std::string profit, bool isGameOver) {
 
 Task UIManager::ShowMoneyTreePanel() {
     if (GameProc) HighlightQuestiontPrize(GameProc->currentQuestionNumber);
+    matchMoneyTreeIcons();
     show(moneyTreePanel);
     // The prize text stays. So do the frame background and the two controls: only a result
     // shows them, and no question follows a result.
@@ -176,6 +200,7 @@ void UIManager::HighlightQuestiontPrize(int n) {
     if (n < 1 || n > 15) return;
     const MoneyTreeRow& row = view().moneyTree.row(n);
     show(row.highlight);
+    if (row.highlight.image()) row.highlight.image()->color = kCurrentRow;
     show(row.tile);
     setColour(row.prize, kBlack);
     show(row.marker);
@@ -185,9 +210,10 @@ Task UIManager::CloseMoneyTreePanel() {
     if (moneyTreeAnimator) moneyTreeAnimator->Play("MoneyTreeClose");
     co_await seconds(0.25);
     for (int q = 1; q <= 15; ++q) {
-        Node& text = view().moneyTree.row(q).prize;
-        show(text);
-        setColour(text, guaranteedRow(q) ? kWhite : kLetterColour);
+        const MoneyTreeRow& row = view().moneyTree.row(q);
+        show(row.prize);
+        setColour(row.prize, guaranteedRow(q) ? kWhite : kLetterColour);
+        if (row.marker.activeSelf() && row.highlight.image()) row.highlight.image()->color = kClimbedRow;
     }
     for (size_t i = 0; i < 3; ++i) {
         Node* icon = view().moneyTree.icons[i];

@@ -11,12 +11,20 @@ ProfilePictures ProfilePictures::bind(const PanelBinder& p, size_t first) {
 }
 
 LozengePanelView LozengePanelView::bind(const PanelBinder& p) {
-    LozengePanelView v{p.group(kQuestion, "question area").at(kQuestionText, "question text", Widget::Text), {}};
+    PanelBinder question = p.group(kQuestion, "question area");
+    LozengePanelView v{question.at(kQuestionText, "question text", Widget::Text),
+                       question.at(kQuestionLine, "question number and prize", Widget::Text), {}};
     for (size_t k = 1; k <= 4; ++k) {
         PanelBinder l = p.group(kFirstLozenge + k - 1, "answer lozenge");
         v.lozenges.push_back({l.panel(), l.at(Lozenge::kLetter, "letter label", Widget::Text),
                               l.at(Lozenge::kText, "answer text", Widget::Text),
-                              l.at(Lozenge::kControl, "control that takes the pick", Widget::Button)});
+                              l.at(Lozenge::kControl, "control that takes the pick", Widget::Button),
+                              l.at(Lozenge::kTick, "right-answer badge", Widget::Image),
+                              l.at(Lozenge::kCross, "wrong-pick badge", Widget::Image),
+                              l.at(Lozenge::kShare, "kept poll share", Widget::Image),
+                              *l.group(Lozenge::kShare, "kept poll share").at(Lozenge::kShareText, "share text", Widget::Text).text(),
+                              l.at(Lozenge::kPhonePick, "friend's answer ring", Widget::Image),
+                              l.at(Lozenge::kExpertPick, "expert's answer ring", Widget::Image)});
     }
     return v;
 }
@@ -35,7 +43,11 @@ CurrentPrizeView CurrentPrizeView::bind(const PanelBinder& p) {
             ProfilePictures::bind(p, kPictures),
             p.at(kReplay, "play-again control", Widget::Button),
             report.panel(),
-            report.at(kReportLabel, "report label", Widget::Text)};
+            report.at(kReportLabel, "report label", Widget::Text),
+            p.at(kDidYouKnowWon, "did-you-know after a won question"),
+            p.group(kDidYouKnowWon, "did-you-know after a won question").at(kDidYouKnowText, "its text", Widget::Text),
+            p.at(kDidYouKnow, "did-you-know on the result"),
+            p.group(kDidYouKnow, "did-you-know on the result").at(kDidYouKnowText, "its text", Widget::Text)};
 }
 
 MoneyTreeView MoneyTreeView::bind(const PanelBinder& p) {
@@ -60,7 +72,8 @@ UpperBarView UpperBarView::bind(const PanelBinder& p) {
     decltype(UpperBarView::jokers) buttons{};
     for (const jokers::Joker& j : jokers::kJokers)
         buttons[j.index()] = &p.at(j.upperBarChild, j.handler, Widget::ImageButton);
-    return {buttons, p.at(kBuyJoker, "buy-joker button", Widget::Button), ProfilePictures::bind(p, kPictures)};
+    return {buttons, p.at(kBack, "back button", Widget::Button), p.at(kBuyJoker, "buy-joker button", Widget::Button),
+            ProfilePictures::bind(p, kPictures)};
 }
 
 AudienceView AudienceView::bind(const PanelBinder& p) {
@@ -81,13 +94,18 @@ CallPanelView CallPanelView::bind(const PanelBinder& p, bool withCountdown) {
 }
 
 TimeEndView TimeEndView::bind(const PanelBinder& p) {
-    return {p.at(kCard, "card"), p.at(kMenu, "main menu control", Widget::Button),
+    return {p.at(kCard, "card"), p.group(kCard, "card").at(kMoreTime, "more-time advert control", Widget::Button),
+            p.at(kMenu, "main menu control", Widget::Button),
             p.at(kContinue, "continue control", Widget::Button), p.at(kReplay, "play-again control", Widget::Button)};
 }
 
 PurchaseNoticeView PurchaseNoticeView::bind(const PanelBinder& p) {
     return {p.at(kHeading, "heading", Widget::Text), p.at(kNoMoney, "not-enough-money notice", Widget::Text),
             p.at(kAmount, "required-amount text", Widget::Text), p.at(kBought, "purchase-done notice", Widget::Text)};
+}
+
+BackConfirmView BackConfirmView::bind(const PanelBinder& p) {
+    return {p.at(kYes, "leave control", Widget::Button), p.at(kNo, "play-on control", Widget::Button)};
 }
 
 }  // namespace zv

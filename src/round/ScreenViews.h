@@ -25,20 +25,30 @@ struct ProfilePictures {
     static ProfilePictures bind(const PanelBinder& panel, size_t first);
 };
 
-// Answer lozenge K (1 to 4): the lozenge's own image shows its look.
+// Answer lozenge K (1 to 4): the lozenge's own image shows its look. Above the control lie
+// what the verdict and the jokers leave on an answer; none of them takes a press.
 struct Lozenge {
-    static constexpr size_t kLetter = 0, kText = 1, kControl = 2;
+    static constexpr size_t kLetter = 0, kText = 1, kControl = 2, kTick = 3, kCross = 4, kShare = 5,
+                            kShareText = 0, kPhonePick = 6, kExpertPick = 7;
     Node& node;
     Node& letter;
     Node& text;
     Node& control;
+    Node& tick;        // the right answer, after the verdict
+    Node& cross;       // a wrong pick, after the verdict
+    Node& share;       // the poll's share of this answer, kept once the poll's panel has closed
+    Text& shareText;
+    Node& phonePick;   // the ring around the answer the friend named
+    Node& expertPick;  // and around the expert's
 };
 
 // The question and its four answers (UIManager.lozengePanel).
 struct LozengePanelView {
     static constexpr size_t kQuestion = 2, kQuestionText = 0;  // the question area and its text
     static constexpr size_t kFirstLozenge = 3;                 // answer k is child k + 2
+    static constexpr size_t kQuestionLine = 1;                 // in the question area: number and prize
     Node& questionText;
+    Node& questionLine;
     std::vector<Lozenge> lozenges;  // answers 1 to 4
     static LozengePanelView bind(const PanelBinder& panel);
 };
@@ -47,7 +57,8 @@ struct LozengePanelView {
 struct CurrentPrizeView {
     static constexpr size_t kBackdrop = 0, kPrize = 2, kTitle = 3, kReward = 7, kDoubleAfterLoss = 11, kMenu = 12,
                             kDoubleAfterWalkAway = 13, kDoublingCongrats = 14, kDoublingCounter = 15,
-                            kPictures = 16, kReplay = 19, kReport = 20, kReportLabel = 3;
+                            kPictures = 16, kReplay = 19, kReport = 20, kReportLabel = 3,
+                            kDidYouKnowWon = 21, kDidYouKnow = 22, kDidYouKnowText = 1;
     Node& prize;
     Node& backdrop;
     Node& title;
@@ -61,6 +72,12 @@ struct CurrentPrizeView {
     Node& replay;
     Node& report;  // the question-report group
     Node& reportLabel;
+    // What the question teaches: briefly at the top of the screen after a won question, and on
+    // the result card; each a heading and the text.
+    Node& didYouKnowWon;
+    Node& didYouKnowWonText;
+    Node& didYouKnow;
+    Node& didYouKnowText;
     // What a result shows: the title, the card, the reward, the pictures and the two ways on.
     std::array<Node*, 8> resultParts() const {
         return {&title, &backdrop, &reward, &menu, &pictures.frameBack, &pictures.avatar, &pictures.frame, &replay};
@@ -102,8 +119,9 @@ struct MillionWinView {
 // The upper bar: the joker buttons, the buy-joker button and the player's pictures.
 struct UpperBarView {
     // The joker buttons sit where the joker catalogue says (upperBarChild).
-    static constexpr size_t kBuyJoker = 14, kPictures = 15;
+    static constexpr size_t kBack = 4, kBuyJoker = 14, kPictures = 15;
     std::array<Node*, jokers::kJokers.size()> jokers;  // by joker index
+    Node& back;
     Node& buyJoker;
     ProfilePictures pictures;
     static UpperBarView bind(const PanelBinder& panel);
@@ -132,12 +150,21 @@ struct CallPanelView {
 
 // The time-out panel.
 struct TimeEndView {
-    static constexpr size_t kCard = 0, kMenu = 1, kContinue = 2, kReplay = 3;
-    Node& card;  // the heading and the more-time advert
+    static constexpr size_t kCard = 0, kMenu = 1, kContinue = 2, kReplay = 3, kMoreTime = 3;
+    Node& card;  // the heading and the more-time advert (the card's child 3)
+    Node& moreTime;
     Node& menu;
     Node& continueControl;  // shown once the more-time advert has paid
     Node& replay;
     static TimeEndView bind(const PanelBinder& panel);
+};
+
+// The question BACK asks while a question waits.
+struct BackConfirmView {
+    static constexpr size_t kYes = 3, kNo = 4;
+    Node& yes;
+    Node& no;
+    static BackConfirmView bind(const PanelBinder& panel);
 };
 
 // The notice after an in-game purchase attempt (one per language).

@@ -29,7 +29,8 @@ class Image;
 class Animator;
 
 // The look of an answer lozenge; the sprite entry is look + 4 for right-hand lozenges.
-enum class LozengeLook { Normal = 0, Highlighted = 1, Picked = 2, Correct = 3 };
+// Wrong, a wrong pick after the verdict, has entries 8 (left-hand) and 9 (right-hand).
+enum class LozengeLook { Normal = 0, Highlighted = 1, Picked = 2, Correct = 3, Wrong = 8 };
 
 class UIManager : public Component {
 public:
@@ -58,6 +59,9 @@ public:
     void SetFinalAnswer(int answerNumber);
     void timer_start();
     void time_ended();
+    // The time-up panel's controls are deaf to taps for this long after it opens.
+    static constexpr double kTimeUpDeafness = 0.5;
+    Task timeUpPanelWakes();
     void language_fix();
     void sound_fix();
     void OnPostScore(int amount);
@@ -77,6 +81,44 @@ public:
     // The end of a run for which no question could be drawn: the question, the upper bar and
     // any prize panel go, and the no-question panel, whose one control is the menu, comes up.
     void ShowNoQuestionPanel();
+
+    // The verdict's looks (verdicts file): the right answer green with a tick, a wrong pick red
+    // with a cross. Each is a colour and a symbol, so the verdict reads without telling red from
+    // green. Both stay until the lozenge panel closes.
+    void markRightAnswer(int k);
+    void markWrongPick(int k);
+    // A walk-away, and leaving after a time-out, show the right answer for a moment first.
+    static constexpr double kRightAnswerMoment = 1.5;
+    // A wrong pick's verdict is seen before the second-chance card covers the board.
+    static constexpr double kWrongVerdictMoment = 1.2;
+    Task walkAwayVerdict(std::string profit);
+    Task timeUpVerdict(std::string sceneName);
+    // The time-up panel's ways out: the right answer for a moment, then the menu or a new run.
+    void TimeUpMenu();
+    void TimeUpReplay();
+    // The question's synopsis on the screen after its verdict: on the result card after a miss
+    // or a walk-away, at the top of the screen with the prize after a right answer.
+    void showDidYouKnow(bool onResult);
+    // The small line on the question card: the question's number and its prize.
+    void showQuestionLine();
+
+    // BACK while a question waits asks first (yes: leave; no: play on); the timer stands while
+    // the question is open.
+    void BackConfirm();
+    void BackCancel();
+    bool backConfirmOpen() const;
+
+    // What jokers leave on the answers until the question ends (lifelines folder): the poll's
+    // shares, the friend's and the expert's answer ringed, and the mystery joker's pulse or
+    // its notice that nothing was used.
+    void keepPollShares(const std::array<int, 4>& shares);
+    void keepCalledAnswer(jokers::JokerId who, int answer);
+    void clearKeptResults();
+    Task pulseRevivedJoker(Node* button);
+    Task sayNothingToRevive();
+    // The money tree's three lifeline icons look as their upper-bar buttons: used (or not
+    // owned) jokers look unavailable there too.
+    void matchMoneyTreeIcons();
 
     // The advert rewards' side of the screen.
     void time_end_ads_devam();
@@ -118,6 +160,7 @@ public:
     void LifelineExpertClose();
     void activate_joker_used();
     Task PegasusEye(int x);
+    using JokerId = jokers::JokerId;
     // Runs BODY as the panel joker (audience, phone, expert) of the screen. It ends when PANEL
     // closes (then CLEAN_UP runs: the joker gives back what it holds, the music say) or when a
     // newer panel joker starts (which owns the panels and the music from then on).
@@ -126,7 +169,6 @@ public:
     bool panelJokerRunning() const { return panelJoker_.running(); }
     // The common guard of a joker press: the answers are shown and no panel joker runs.
     bool jokerAllowed() const { return allAnswersAreDisplayed && !joker_using; }
-    using JokerId = jokers::JokerId;
     // A joker used in this run: its use slot turns 0.
     void spendSlot(JokerId id);
     // A used joker's look: its upper-bar button takes its used sprite and stops being pressable.
@@ -218,6 +260,9 @@ public:
     VexoAds* vexods = nullptr;
     // The panel that ends a run when no question can be drawn (title, line, menu control).
     Node* panel_noquestion = nullptr;
+    // BACK's question while a question waits, and the mystery joker's nothing-to-revive notice.
+    Node* panel_backconfirm = nullptr;
+    Node* mysteryNotice = nullptr;
 
     // The panels the screen reaches into by position, bound once by Awake.
     struct Views {
@@ -232,6 +277,7 @@ public:
         TimeEndView timeEnd;
         PurchaseNoticeView notice;
         PurchaseNoticeView noticeEng;
+        BackConfirmView backConfirm;
     };
     const Views& view() const { return *views_; }
     // Answer lozenge K (1 to 4) of the lozenge panel.
@@ -241,6 +287,9 @@ public:
 
 private:
     TaskSlot panelJoker_;
+    TaskSlot mysteryShow_;    // the revived joker's pulse or the nothing-to-revive notice
+    bool verdictMoment_ = false;  // a walk-away's or a time-out's right answer is on show
+    std::array<int, 4> poll_{};  // the last poll's shares, kept on the answers once its panel closes
     // The end of the audience poll, closed early or not: the bars go back to zero, the panel
     // closes and the question music comes back.
     void endAudiencePoll();

@@ -35,8 +35,12 @@ def main():
     write("art/studio_background.svg", ui.studio_background())
     write("art/studio.svg", studio.studio())
     for side in ("left", "right"):
-        for look in ("normal", "highlight", "picked", "correct"):
+        for look in ("normal", "highlight", "picked", "correct", "wrong"):
             write(f"art/lozenge_{side}_{look}.svg", ui.answer_lozenge(side, look))
+        write(f"art/lozenge_{side}_outline.svg", ui.lozenge_outline(side))
+    write("art/verdict_right.svg", ui.verdict_badge(True))
+    write("art/verdict_wrong.svg", ui.verdict_badge(False))
+    write("art/badge_plate.svg", ui.badge_plate())
     write("art/question_panel.svg", ui.question_panel())
     write("art/panel.svg", ui.glass_panel(960, 1100))
     write("art/panel_small.svg", ui.glass_panel(960, 520))

@@ -30,6 +30,8 @@ LOOKS = {
     "highlight": (("#4A8CFF", "#2258CC", "#123090"), ("#FFF3C4", "#FFD66B", "#B37400"), "#FFFFFF", 0.5),
     "picked": (("#FFD86E", "#FFA81C", "#E87400"), ("#FFF6D0", "#FFE08A", "#B36A00"), "#FFFFFF", 0.6),
     "correct": (("#9CF5AC", "#42CC62", "#138A37"), ("#F2FFF2", "#B8F5C4", "#2F8F48"), "#FFFFFF", 0.6),
+    # A wrong pick: deep enough a red that its white texts stay readable on it.
+    "wrong": (("#C42434", "#A0141F", "#640812"), ("#FFD0D0", "#E8505A", "#7A0A14"), "#FFFFFF", 0.5),
 }
 
 
@@ -307,3 +309,34 @@ def start_button():
     b += (f'<path d="{poly_path(inset_hexagon(4, 596, 8, 162, 58, 13))}" fill="none" stroke="#FFF6D6" '
           f'stroke-opacity="0.7" stroke-width="2"/>')
     return doc(w, h, b, defs)
+
+
+def verdict_badge(right):
+    """The round badge at an answer's outer tip after the verdict: a tick on green for the right
+    answer, a cross on red for a wrong pick, so the verdict reads without telling the colours apart."""
+    body = ("#2FBF57", "#107A30") if right else ("#E8505A", "#8A0F1C")
+    defs = lin("rim", [(0, "#FFFFFF"), (1, "#C8C8C8")])
+    defs += lin("body", [(0, body[0]), (1, body[1])])
+    b = '<circle cx="40" cy="40" r="38" fill="url(#rim)"/>'
+    b += '<circle cx="40" cy="40" r="32" fill="url(#body)"/>'
+    mark = "M23,41 L35,53 L58,27" if right else "M27,27 L53,53 M53,27 L27,53"
+    b += (f'<path d="{mark}" fill="none" stroke="#FFFFFF" stroke-width="9" stroke-linecap="round" '
+          'stroke-linejoin="round"/>')
+    return doc(80, 80, b, defs)
+
+
+def lozenge_outline(side):
+    """A bright ring around an answer lozenge: the answer a friend or an expert named."""
+    w, h = 516, 120
+    x0, x1 = (26, 512) if side == "left" else (4, 490)
+    ring = hexagon(x0 - 2, x1 + 2, 4, 116, 37)
+    b = (f'<path d="{poly_path(ring)}" fill="none" stroke="{PAL["cyan"]}" stroke-width="7" '
+         'stroke-linejoin="round"/>')
+    return doc(w, h, b)
+
+
+def badge_plate(w=120, h=48):
+    """The small dark plate that carries an answer's kept poll share."""
+    b = (f'<path d="{stadium_path(2, 2, w - 4, h - 4)}" fill="#060A28" fill-opacity="0.96" '
+         f'stroke="{PAL["cyan"]}" stroke-width="3"/>')
+    return doc(w, h, b)

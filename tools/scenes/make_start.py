@@ -106,6 +106,30 @@ QUESTION_BOX = [24, 940, 1032, 260]
 LP = "Canvas/lozengePanel"
 
 
+def kept_results(left):
+    """Children 3 to 7 of an answer lozenge, none of which takes a press: the verdict's tick and
+    cross (over the letter), the poll's share kept beside the answer, and the rings that keep
+    the friend's and the expert's answer marked, each with its joker's icon on the top rim."""
+    side = "left" if left else "right"
+    badge = [42 if left else 20, 24, 72, 72]
+    share_x = 380 if left else 26
+    icon_x = (230, 290) if left else (196, 256)
+
+    def ring(name, icon, x):
+        return node(name, [0, 0, LOZENGE_W, LOZENGE_H], False, [
+            node("Icon", [x, -28, 56, 56], image=image(f"art/jokers/{icon:02d}.svg", raycast=False)),
+        ], image=image(f"art/lozenge_{side}_outline.svg", raycast=False))
+    return [
+        node("Tick", badge, False, image=image("art/verdict_right.svg", raycast=False)),
+        node("Cross", badge, False, image=image("art/verdict_wrong.svg", raycast=False)),
+        node("Share", [share_x, -24, 110, 44], False, [
+            node("Text", [0, 0, 110, 44], text=text("0%", 28, WHITE, bold=True, wrap=False)),
+        ], image=image("art/badge_plate.svg", raycast=False)),
+        ring("PhonePick", 6, icon_x[0]),
+        ring("ExpertPick", 11, icon_x[1]),
+    ]
+
+
 def lozenge(k):
     left = k in (1, 3)
     side = "left" if left else "right"
@@ -119,6 +143,7 @@ def lozenge(k):
         node("Control", [0, 0, LOZENGE_W, LOZENGE_H],
              button={"onClick": f"UIManager.AnswerButton({k})", "tint": False},
              onEnter=f"UIManager.HighLightAnswer({k})", onLeave=f"UIManager.UnhighLightAnswer({k})"),
+        *kept_results(left),
     ], image=image(f"art/lozenge_{side}_normal.svg"))
 
 
@@ -150,6 +175,8 @@ def lozenge_panel():
         # 2: the question area; its child 0 is the question text (960 wide, three lines at 42)
         node("Question", QUESTION_BOX, image=image("art/question_panel.svg"), children=[
             node("Text", [36, 50, 960, 160], text=text("", 42, WHITE, wrap=True, fit=32)),
+            # 1: the question's number and its prize, written by the code
+            node("Line", [136, 16, 760, 36], text=text("", 26, GOLD_LIGHT, bold=True, wrap=False, fit=20)),
         ]),
         # 3 to 6: answers A to D
         lozenge(1), lozenge(2), lozenge(3), lozenge(4),
@@ -210,11 +237,19 @@ def profile_pictures(box, active=True):
             node("Frame", box, active, image=image("art/frames/0.svg", raycast=False))]
 
 
+def did_you_know(name, box, heading_box, text_box, heading_size, size, plate=None):
+    widgets = {"image": plate} if plate else {}
+    return node(name, box, False, [
+        node("Heading", heading_box, text=text("BİLİYOR MUYDUNUZ?", heading_size, GOLD_LIGHT, bold=True, wrap=False)),
+        node("Text", text_box, text=text("", size, WHITE, wrap=True, fit=20)),
+    ], **widgets)
+
+
 def current_prize_panel():
     pics = profile_pictures([412, 490, 256, 256], active=False)
     kids = [
         # 0: the result view's veil and card
-        node("Backdrop", None, False, [node("Card", [60, 240, 960, 1190], image=image("art/panel.svg"))],
+        node("Backdrop", None, False, [node("Card", [60, 240, 960, 1500], image=image("art/panel.svg"))],
              image=image(color=DIM)),
         # 1, 2: the prize banner and the prize text, shown after every won question too
         node("Banner", [40, 150, 1000, 200], image=image("art/prize_banner.svg", raycast=False)),
@@ -246,6 +281,11 @@ def current_prize_panel():
             spare(2),
             node("Label", [96, 0, 380, 100], text=text("Hata Bildir!", 38, WHITE, bold=True, wrap=False, fit=24)),
         ]),
+        # 21: what the question teaches, at the top of the screen after a won question (the
+        # money tree holds the middle); 22: the same on the result card
+        did_you_know("DidYouKnowWon", [30, 2, 1020, 146], [24, 6, 972, 34], [24, 42, 972, 98], 26, 28,
+                     image("art/panel_small.svg", raycast=False)),
+        did_you_know("DidYouKnow", [100, 1392, 880, 320], [0, 0, 880, 54], [0, 60, 880, 240], 36, 36),
     ]
     return node("currentPrizePanel", None, False, kids)
 
@@ -378,20 +418,43 @@ def no_money_panel(name, english):
 
 
 def time_end_panel():
+    # Everything lies above the answer rows (which begin at y 1240): a tap meant for an answer
+    # in the last moment lands on the veil, not on a way out of the run.
     return veil("timeEndPanel", [
         # 0: the card with the heading and the more-time advert (hidden once the advert paid)
-        node("Card", [60, 600, 960, 820], image=image("art/panel.svg"), children=[
+        node("Card", [60, 330, 960, 850], image=image("art/panel.svg"), children=[
             node("Plate", [370, 56, 220, 104], image=image("art/question_panel.svg", raycast=False)),
             node("Zero", [370, 56, 220, 104], text=text("0", 72, RED, bold=True, wrap=False)),
             node("Title", [40, 186, 880, 120], text=text("SÜRE DOLDU", 84, WHITE, bold=True, wrap=False, fit=44)),
             pill("MoreTime", [230, 340, 500, 140], "green", "+30", 56,
                  extra=[node("Play", [40, 0, 80, 140], text=text("▶", 50, WHITE, wrap=False))]),
         ]),
-        # 1: main menu; 2: continue after the advert; 3: play again
-        pill("Menu", [100, 1250, 420, 120], "blue", "ANA MENÜ", 42, "UIManager.Menu"),
-        pill("Continue", [270, 940, 540, 140], "green", "DEVAM", 56, active=False),
-        pill("Replay", [560, 1250, 420, 120], "gold", "TEKRAR OYNA", 40, "UIManager.Replay"),
+        # 1: main menu; 2: continue after the advert; 3: play again. Leaving shows the right
+        # answer for a moment first.
+        pill("Menu", [100, 1010, 420, 120], "blue", "ANA MENÜ", 42, "UIManager.TimeUpMenu"),
+        pill("Continue", [270, 670, 540, 140], "green", "DEVAM", 56, active=False),
+        pill("Replay", [560, 1010, 420, 120], "gold", "TEKRAR OYNA", 40, "UIManager.TimeUpReplay"),
     ])
+
+
+def back_confirm_panel():
+    # BACK while a question waits asks first; the timer stands while it asks.
+    return veil("panel_backconfirm", [
+        node("Card", [60, 640, 960, 640], image=image("art/panel_small.svg")),
+        node("Title", [100, 700, 880, 120], text=text("YARIŞMADAN ÇIKILSIN MI?", 60, GOLD_LIGHT, bold=True, wrap=False, fit=32)),
+        node("Line", [120, 840, 840, 200],
+             text=text("Bu yarışmada kazandıkların kaybolur.", 44, WHITE, fit=28)),
+        # 3: yes, leave; 4: no, play on
+        pill("Yes", [100, 1110, 420, 120], "blue", "EVET", 44, "UIManager.BackConfirm"),
+        pill("No", [560, 1110, 420, 120], "gold", "HAYIR", 44, "UIManager.BackCancel"),
+    ])
+
+
+def mystery_notice():
+    # Said for a moment when the mystery joker finds no used joker to bring back.
+    return node("MysteryNotice", [140, 560, 800, 200], False, [
+        node("Text", [40, 20, 720, 160], text=text("Geri getirilecek kullanılmış joker yok.", 42, WHITE, bold=True, fit=26)),
+    ], image=image("art/panel_small.svg", raycast=False))
 
 
 def lost_ads_panel():
@@ -573,12 +636,20 @@ def languages():
         "Canvas/panel_noquestion/Title",            # 22 SORU YÜKLENEMEDİ
         "Canvas/panel_noquestion/Line",             # 23 Soru bankası okunamadı. ...
         "Canvas/panel_noquestion/Menu/Label",       # 24 ANA MENÜ
+        f"{CP}/DidYouKnowWon/Heading",              # 25 BİLİYOR MUYDUNUZ?
+        f"{CP}/DidYouKnow/Heading",                 # 26 BİLİYOR MUYDUNUZ?
+        "Canvas/panel_backconfirm/Title",           # 27 YARIŞMADAN ÇIKILSIN MI?
+        "Canvas/panel_backconfirm/Line",            # 28 Bu yarışmada kazandıkların kaybolur.
+        "Canvas/panel_backconfirm/Yes/Label",       # 29 EVET
+        "Canvas/panel_backconfirm/No/Label",        # 30 HAYIR
+        "Canvas/MysteryNotice/Text",                # 31 Geri getirilecek kullanılmış joker yok.
     ]
 
 
 def ui_manager():
     lozenges = [f"art/lozenge_{side}_{look}.svg" for side in ("left", "right")
                 for look in ("normal", "highlight", "picked", "correct")]
+    lozenges += ["art/lozenge_left_wrong.svg", "art/lozenge_right_wrong.svg"]  # 8, 9: a wrong pick
     buy = [f"Canvas/jokerSatPanel/Buttons/Buy{p[0]}" for p in PURCHASES]
     buy_eng = [f"Canvas/jokerSatPanel_eng/Buttons/Buy{p[0]}" for p in PURCHASES]
     return node("UIManager", components=[{"type": "UIManager", "fields": {
@@ -600,6 +671,8 @@ def ui_manager():
         "panel_nomoney_eng": "Canvas/panel_nomoney_eng",
         "panel_lostads": "Canvas/panel_lostads",
         "panel_noquestion": "Canvas/panel_noquestion",
+        "panel_backconfirm": "Canvas/panel_backconfirm",
+        "mysteryNotice": "Canvas/MysteryNotice",
         "phoneDialogText": "Canvas/phonePanel/Speech",
         "expertDialogText": "Canvas/expertPanel/Speech/Text",
         "genderSprites": [f"art/avatars/{i:02d}.svg" for i in range(26)],
@@ -675,6 +748,8 @@ def scene():
         no_money_panel("panel_nomoney_eng", True),
         million_win_panel(),
         no_question_panel(),
+        back_confirm_panel(),
+        mystery_notice(),
         report_form(),
         *report_popups(),
         # Between the title and the question: the advert banner holds the foot of this screen.
