@@ -256,7 +256,10 @@ void UIManager::SetFinalAnswer(int n) {
     allAnswersAreDisplayed = false;
     setLook(n, LozengeLook::Picked);
     Lozenge l = lozenge(n);
-    setColour(&l.letter, kWhite);
+    // The press tint goes with the pick: the picked look, and the verdict's after it, show as they are.
+    if (Image* im = l.node.image()) im->color = kWhite;
+    // Letter and answer both in black: white would not read on the amber of the picked look.
+    setColour(&l.letter, kBlack);
     setColour(&l.text, kBlack);
     if (x2JokerUsing) {
         l.control.SetActive(false);

@@ -18,7 +18,7 @@ const Color kRed = Color::rgb(255, 92, 92);
 const Color kGreen = Color::rgb(60, 210, 80);
 // The highlight of the row just won carries a black prize; the rows climbed before it keep a
 // dark bronze bar, on which their gold or white prize stays readable.
-const Color kCurrentRow = Color::rgb(255, 255, 255, 150);
+const Color kCurrentRow = Color::rgb(255, 255, 255, 235);
 const Color kClimbedRow = Color::rgb(80, 56, 28, 235);
 
 bool guaranteedRow(int question) { return question == 5 || question == 10 || question == 15; }

@@ -43,7 +43,7 @@ def lozenge_shape(x0, x1, y0, y1, tip, look, gloss=0.22):
     """Rim, body, gloss and inner line of one lozenge; returns (defs, body)."""
     body_c, rim_c, line_c, line_op = LOOKS[look]
     defs = ramp("rim", rim_c) + ramp("body", body_c)
-    defs += lin("gloss", [(0, "#FFFFFF", gloss), (1, "#FFFFFF", 0.02)])
+    defs += lin("gloss", [(0, "#FFFFFF", gloss), (1, "#FFFFFF", 0.05)])
     outer = hexagon(x0, x1, y0, y1, tip)
     inner = inset_hexagon(x0, x1, y0, y1, tip, 5)
     line = inset_hexagon(x0, x1, y0, y1, tip, 10)
@@ -185,17 +185,19 @@ def prize_banner():
     return doc(w, h, b, defs + d2)
 
 
+# Fill ramp, rim, shine and the gloss's top opacity. The blue and green ramps are deep enough
+# for their white labels to read at 4.5 : 1, gloss included; the gold one carries dark labels.
 BUTTONS = {
-    "gold": (("#FFE690", "#F6A200", "#C46A00"), "#6E4000", "#FFF6D6"),
-    "blue": (("#7DB2FF", "#2F6FE0", "#14308C"), "#07103F", "#D8E8FF"),
-    "green": (("#94F7A5", "#2FBF57", "#0E7530"), "#063D18", "#E0FFE6"),
+    "gold": (("#FFE690", "#F6A200", "#C46A00"), "#6E4000", "#FFF6D6", 0.55),
+    "blue": (("#3A6CCB", "#2152B8", "#102A78"), "#07103F", "#D8E8FF", 0.2),
+    "green": (("#1F7F3B", "#17692E", "#0A441C"), "#063D18", "#E0FFE6", 0.2),
 }
 
 
 def button(kind, w=420, h=120):
-    body_c, rim, shine = BUTTONS[kind]
+    body_c, rim, shine, gloss = BUTTONS[kind]
     defs = ramp("body", body_c)
-    defs += lin("gloss", [(0, "#FFFFFF", 0.55), (1, "#FFFFFF", 0.05)])
+    defs += lin("gloss", [(0, "#FFFFFF", gloss), (1, "#FFFFFF", 0.05)])
     b = f'<path d="{stadium_path(2, 4, w - 4, h - 8)}" fill="{rim}"/>'
     b += f'<path d="{stadium_path(7, 9, w - 14, h - 18)}" fill="url(#body)"/>'
     b += f'<path d="{stadium_path(20, 13, w - 40, (h - 18) * 0.42)}" fill="url(#gloss)"/>'

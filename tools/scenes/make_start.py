@@ -199,7 +199,7 @@ def money_row(question):
     return node(f"Row{question}", [ROW_X, y, ROW_W, ROW_H], image=image(art, raycast=False), children=[
         # 0 and 1: the highlight of a reached row; 2: the prize; 3: the reached marker
         node("Highlight", [0, 0, ROW_W, ROW_H], False,
-             image=image("art/money_row_current.svg", color=[255, 255, 255, 150], raycast=False)),
+             image=image("art/money_row_current.svg", color=[255, 255, 255, 235], raycast=False)),
         node("Tile", [46, 16, 40, 40], False, image=image(color=GOLD_LIGHT, raycast=False)),
         node("Prize", [110, 0, 550, ROW_H], text=text(PRIZES[question - 1] + " $", 40, colour, bold=True,
                                                       align="right", wrap=False)),
@@ -213,9 +213,9 @@ def money_tree_panel():
     icons = [node(f"Lifeline{n}", [225 + (n - 1) * 170, 22, 110, 110],
                   image=image(f"art/jokers/{3 * (n - 1) + 1:02d}.svg", raycast=False)) for n in (1, 2, 3)]
     rows = [money_row(q) for q in range(15, 0, -1)]  # children 3 to 17, top prize first
-    # Opening fades the tree in. The climbed rows keep their bar, tile and tick; the bar is
-    # translucent so their gold or white prize texts stay readable on it, and the row just
-    # won reads in black.
+    # Opening fades the tree in. The row just won lights up with its prize in black; the rows
+    # climbed before it keep their tile and tick on a bar the code darkens to bronze, where
+    # their gold or white prize texts stay readable.
     opening = [{"path": "", "prop": "alpha", "keys": [[0, 0], [0.25, 1]]}]
     fade = {"default": "Open", "states": {
         "Open": {"length": 0.25, "tracks": opening},
@@ -277,7 +277,7 @@ def current_prize_panel():
         node("Report", [290, 1262, 500, 100], False, [
             node("Control", [0, 0, 500, 100], image=image("art/button_blue.svg"),
                  button={"onClick": "UserReportingScript.CreateUserReport"}),
-            node("Icon", [36, 0, 60, 100], text=text("⚑", 44, GOLD_LIGHT, wrap=False)),
+            node("Icon", [36, 0, 60, 100], text=text("⚑", 44, WHITE, wrap=False)),
             spare(2),
             node("Label", [96, 0, 380, 100], text=text("Hata Bildir!", 38, WHITE, bold=True, wrap=False, fit=24)),
         ]),
@@ -424,7 +424,7 @@ def time_end_panel():
         # 0: the card with the heading and the more-time advert (hidden once the advert paid)
         node("Card", [60, 330, 960, 850], image=image("art/panel.svg"), children=[
             node("Plate", [370, 56, 220, 104], image=image("art/question_panel.svg", raycast=False)),
-            node("Zero", [370, 56, 220, 104], text=text("0", 72, RED, bold=True, wrap=False)),
+            node("Zero", [370, 56, 220, 104], text=text("0", 72, [255, 138, 138, 255], bold=True, wrap=False)),
             node("Title", [40, 186, 880, 120], text=text("SÜRE DOLDU", 84, WHITE, bold=True, wrap=False, fit=44)),
             pill("MoreTime", [230, 340, 500, 140], "green", "+30", 56,
                  extra=[node("Play", [40, 0, 80, 140], text=text("▶", 50, WHITE, wrap=False))]),
