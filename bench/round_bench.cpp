@@ -116,6 +116,29 @@ void BM_RoundFrame540Cameras(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundFrame540Cameras)->Arg(0)->Arg(1)->ArgName("cut")->Unit(benchmark::kMillisecond);
 
+// A whole frame of the question screen (the step and drawing it at 540 x 960) with what the jokers
+// leave on it: the poll's shares beside the answers and the friend's answer ringed. The counter
+// shows that nothing kept is rasterised again (the texts drawn again are the timer's seconds).
+void BM_RoundFrame540KeptResults(benchmark::State& state) {
+    Game g(1.0 / 60);
+    zv::Prefs().setInt(zv::profile::kJokerPhone, 1);
+    g.untilAnswers();
+    g.ui().LifelineAudiense();
+    while (g.ui().joker_using) g.app->step();
+    g.ui().LifelinePhone();
+    while (g.ui().joker_using) g.app->step();
+    zv::Renderer& r = g.app->offscreen();
+    r.draw(g.app->scene());
+    const auto texts = r.stats().textRasters;
+    for (auto _ : state) {
+        g.app->step();
+        if (g.ui().timer_game < 2) g.ui().timer_start();  // keep the question waiting
+        r.draw(g.app->scene());
+    }
+    state.counters["text_rasters_after_first"] = static_cast<double>(r.stats().textRasters - texts);
+}
+BENCHMARK(BM_RoundFrame540KeptResults)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 namespace {
