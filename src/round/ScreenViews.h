@@ -28,8 +28,8 @@ struct ProfilePictures {
 // Answer lozenge K (1 to 4): the lozenge's own image shows its look. Above the control lie
 // what the verdict and the jokers leave on an answer; none of them takes a press.
 struct Lozenge {
-    static constexpr size_t kLetter = 0, kText = 1, kControl = 2, kTick = 3, kCross = 4, kShare = 5,
-                            kShareText = 0, kPhonePick = 6, kExpertPick = 7;
+    static constexpr size_t kLetter = 0, kText = 1, kControl = 2, kTick = 3, kCross = 4, kPhonePick = 5,
+                            kExpertPick = 6, kShare = 7, kShareText = 0;
     Node& node;
     Node& letter;
     Node& text;

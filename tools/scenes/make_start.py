@@ -108,8 +108,9 @@ LP = "Canvas/lozengePanel"
 
 def kept_results(left):
     """Children 3 to 7 of an answer lozenge, none of which takes a press: the verdict's tick and
-    cross (over the letter), the poll's share kept beside the answer, and the rings that keep
-    the friend's and the expert's answer marked, each with its joker's icon on the top rim."""
+    cross (over the letter), the rings that keep the friend's and the expert's answer marked,
+    each with its joker's icon on the top rim, and the poll's share kept beside the answer
+    (last, so that a ring does not cross it)."""
     side = "left" if left else "right"
     badge = [42 if left else 20, 24, 72, 72]
     share_x = 380 if left else 26
@@ -122,11 +123,11 @@ def kept_results(left):
     return [
         node("Tick", badge, False, image=image("art/verdict_right.svg", raycast=False)),
         node("Cross", badge, False, image=image("art/verdict_wrong.svg", raycast=False)),
+        ring("PhonePick", 6, icon_x[0]),
+        ring("ExpertPick", 11, icon_x[1]),
         node("Share", [share_x, -24, 110, 44], False, [
             node("Text", [0, 0, 110, 44], text=text("0%", 28, WHITE, bold=True, wrap=False)),
         ], image=image("art/badge_plate.svg", raycast=False)),
-        ring("PhonePick", 6, icon_x[0]),
-        ring("ExpertPick", 11, icon_x[1]),
     ]
 
 
