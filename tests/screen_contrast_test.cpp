@@ -132,6 +132,9 @@ TEST_F(ContrastTest, EveryTextOnTheGameScreenReadsAtFourAndAHalfToOne) {
         owning({jokers::JokerId::Audience, jokers::JokerId::Phone, jokers::JokerId::Fifty});
         untilAnswers();
         EXPECT_EQ(unreadable("a question"), "");
+        cmd("enter " + control(1));
+        EXPECT_EQ(unreadable("an answer under the pointer"), "");
+        cmd("leave " + control(1));
         ASSERT_TRUE(press(joker(jokers::JokerId::Audience)));
         wait(4);
         EXPECT_EQ(unreadable("the poll"), "");

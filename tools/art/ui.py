@@ -27,7 +27,7 @@ def top_half(hexa):
 # Fill ramps (top, middle, bottom) of the looks shared by lozenges, rows and buttons.
 LOOKS = {
     "normal": (("#1D2980", "#0C1244", "#060A28"), ("#FFE49A", "#F6A200", "#8A5300"), PAL["cyan"], 0.35),
-    "highlight": (("#4A8CFF", "#2258CC", "#123090"), ("#FFF3C4", "#FFD66B", "#B37400"), "#FFFFFF", 0.5),
+    "highlight": (("#2F5FD0", "#1C3FA0", "#0E2470"), ("#FFF3C4", "#FFD66B", "#B37400"), "#FFFFFF", 0.5),
     "picked": (("#FFD86E", "#FFA81C", "#E87400"), ("#FFF6D0", "#FFE08A", "#B36A00"), "#FFFFFF", 0.6),
     "correct": (("#9CF5AC", "#42CC62", "#138A37"), ("#F2FFF2", "#B8F5C4", "#2F8F48"), "#FFFFFF", 0.6),
     # A wrong pick: deep enough a red that its white texts stay readable on it.
