@@ -144,6 +144,15 @@ TEST_F(ContrastTest, EveryTextOnTheGameScreenReadsAtFourAndAHalfToOne) {
         EXPECT_EQ(unreadable("the call"), "");
         until([&] { return !ui().joker_using; }, 8, "the call's end");
         EXPECT_EQ(unreadable("the kept shares and the ringed answer"), "");
+        ASSERT_TRUE(press("@UIManager.lozengoUp/BuyJoker"));
+        EXPECT_EQ(unreadable("the joker purchase"), "");
+        ASSERT_TRUE(press(std::string("@UIManager.") + (std::string(lang) == "tr" ? "jokerSatPanel" : "jokerSatPanel_eng") +
+                          "/Buttons/BuyExpert"));
+        EXPECT_EQ(unreadable("not enough money"), "");
+        wait(1);
+        driver_->handle("advert close");  // the notice hands over to the house advert, not ours to judge
+        wait(0.2);
+        if (ui().jokerpenopen) cmd("call UIManager.canceljokers");
         ASSERT_TRUE(press("@UIManager.lozengoUp/Back"));
         EXPECT_EQ(unreadable("BACK's question"), "");
         ASSERT_TRUE(press("@UIManager.panel_backconfirm/No"));
@@ -171,6 +180,9 @@ TEST_F(ContrastTest, EveryTextOnTheGameScreenReadsAtFourAndAHalfToOne) {
         cmd("call GameProcess.after_lostads_lost");
         untilResult();
         EXPECT_EQ(unreadable("the result"), "");
+        ASSERT_TRUE(press("@UIManager.currentPrizePanel/Report/Control"));
+        EXPECT_EQ(unreadable("the question report form"), "");
+        cmd("call UserReportingScript.CancelUserReport");
         cmd("call UIManager.Replay");
         wait(0.2);
         untilAnswers();

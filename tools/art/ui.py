@@ -189,7 +189,7 @@ def prize_banner():
 # for their white labels to read at 4.5 : 1, gloss included; the gold one carries dark labels.
 BUTTONS = {
     "gold": (("#FFE690", "#F6A200", "#C46A00"), "#6E4000", "#FFF6D6", 0.55),
-    "blue": (("#3A6CCB", "#2152B8", "#102A78"), "#07103F", "#D8E8FF", 0.2),
+    "blue": (("#2F5EB8", "#1F4CAC", "#102A78"), "#07103F", "#D8E8FF", 0.2),
     "green": (("#1F7F3B", "#17692E", "#0A441C"), "#063D18", "#E0FFE6", 0.2),
 }
 

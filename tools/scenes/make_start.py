@@ -384,8 +384,11 @@ def purchase_panel(name, title, english):
         x, y = 100 + (i % 2) * 460, 480 + (i // 2) * 190
         buttons.append(node(f"Buy{joker}", [x, y, 420, 170], image=image("art/button_blue.svg"), button={},
                             children=[
-                                node("Price", [150, 88, 250, 60], text=text(money(price, english), 38, GOLD_LIGHT, bold=True,
-                                                                           align="left", wrap=False, fit=24)),
+                                # The price in the colour the code gives it (red when too dear, green,
+                                # grey once bought) on a near-black plate, where all three read.
+                                node("Price", [146, 90, 256, 58], text=text(money(price, english), 36, GOLD_LIGHT, bold=True,
+                                                                           wrap=False, fit=24),
+                                     image=image("art/badge_plate.svg", raycast=False)),
                                 node("Icon", [22, 25, 120, 120], image=image(f"art/jokers/{entry:02d}.svg", raycast=False)),
                                 node("Name", [150, 24, 250, 64], text=text(en if english else tr, 32, WHITE, bold=True,
                                                                           align="left", wrap=False, fit=20)),
