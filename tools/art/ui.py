@@ -43,7 +43,7 @@ def lozenge_shape(x0, x1, y0, y1, tip, look, gloss=0.22):
     """Rim, body, gloss and inner line of one lozenge; returns (defs, body)."""
     body_c, rim_c, line_c, line_op = LOOKS[look]
     defs = ramp("rim", rim_c) + ramp("body", body_c)
-    defs += lin("gloss", [(0, "#FFFFFF", gloss), (1, "#FFFFFF", 0.05)])
+    defs += lin("gloss", [(0, "#FFFFFF", gloss), (1, "#FFFFFF", 0.02)])
     outer = hexagon(x0, x1, y0, y1, tip)
     inner = inset_hexagon(x0, x1, y0, y1, tip, 5)
     line = inset_hexagon(x0, x1, y0, y1, tip, 10)
@@ -314,7 +314,7 @@ def start_button():
 
 
 def verdict_badge(right):
-    """The round badge at an answer's outer tip after the verdict: a tick on green for the right
+    """The round badge over an answer's letter after the verdict: a tick on green for the right
     answer, a cross on red for a wrong pick, so the verdict reads without telling the colours apart."""
     body = ("#2FBF57", "#107A30") if right else ("#E8505A", "#8A0F1C")
     defs = lin("rim", [(0, "#FFFFFF"), (1, "#C8C8C8")])
