@@ -112,7 +112,7 @@ def kept_results(left):
     each with its joker's icon on the top rim, and the poll's share kept beside the answer
     (last, so that a ring does not cross it)."""
     side = "left" if left else "right"
-    badge = [42 if left else 20, 24, 72, 72]
+    badge = [48 if left else 26, 30, 60, 60]  # within the letter's own box, which it replaces
     share_x = 380 if left else 26
     icon_x = (230, 290) if left else (196, 256)
 
