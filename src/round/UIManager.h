@@ -92,7 +92,7 @@ public:
     // A wrong pick's verdict is seen before the second-chance card covers the board.
     static constexpr double kWrongVerdictMoment = 1.2;
     Task walkAwayVerdict(std::string profit);
-    Task timeUpVerdict(std::string sceneName);
+    Task timeUpVerdict(bool playAgain);
     // The time-up panel's ways out: the right answer for a moment, then the menu or a new run.
     void TimeUpMenu();
     void TimeUpReplay();

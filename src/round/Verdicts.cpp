@@ -44,7 +44,7 @@ Task UIManager::walkAwayVerdict(std::string profit) {
 
 // The time-up panel's more-time advert goes on with the same question, so its right answer is
 // shown only once the player leaves: the panel goes, the answer shows, then the scene changes.
-Task UIManager::timeUpVerdict(std::string sceneName) {
+Task UIManager::timeUpVerdict(bool playAgain) {
     verdictMoment_ = true;
     show(timeEndPanel, false);
     // Nothing restarts the timer or takes a pick behind the answer on show.
@@ -55,21 +55,21 @@ Task UIManager::timeUpVerdict(std::string sceneName) {
     if (GameProc) markRightAnswer(GameProc->question.CorrectAnswer());
     co_await seconds(kRightAnswerMoment);
     verdictMoment_ = false;
-    if (sceneName == "Start") Replay();
+    if (playAgain) Replay();
     else Menu();
 }
 
 void UIManager::TimeUpMenu() {
-    if (!verdictMoment_) start(timeUpVerdict("main"));
+    if (!verdictMoment_) start(timeUpVerdict(false));
 }
 
 void UIManager::TimeUpReplay() {
-    if (!verdictMoment_) start(timeUpVerdict("Start"));
+    if (!verdictMoment_) start(timeUpVerdict(true));
 }
 
 void UIManager::showDidYouKnow(bool onResult) {
     const CurrentPrizeView& p = view().currentPrize;
-    const std::string& synopsis = GameProc ? GameProc->question.synopsis : std::string();
+    const std::string synopsis = GameProc ? GameProc->question.synopsis : std::string();
     Node& shown = onResult ? p.didYouKnow : p.didYouKnowWon;
     Node& other = onResult ? p.didYouKnowWon : p.didYouKnow;
     show(other, false);
