@@ -3,8 +3,6 @@
 // the question teaches. Also the line on the question card with its number and prize, and the
 // question BACK asks while a question waits.
 #include "platform/Culture.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
 #include "round/GameProcess.h"
 #include "round/ScreenText.h"
 #include "round/UIManager.h"
