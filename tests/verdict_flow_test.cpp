@@ -114,6 +114,8 @@ TEST_F(VerdictTest, AWalkAwayShowsTheRightAnswerThenCreditsTheResult) {
     EXPECT_EQ(sceneName(), "Start");
     EXPECT_TRUE(ui().currentPrizePanel->activeSelf());
     EXPECT_EQ(pref(profile::kPoint), 100);
+    EXPECT_TRUE(node("@UIManager.currentPrizePanel/DidYouKnow")["active"]);
+    EXPECT_EQ(node("@UIManager.currentPrizePanel/DidYouKnow/Text")["text"], game().question.synopsis);
 }
 
 // Leaving a time-out shows its right answer for a moment (the more-time advert goes on with the
