@@ -1,11 +1,15 @@
 // Time of one question draw (GetQuestion: three open-run-close cycles on questions.bytes plus
 // the used-mark update) on the shipped bank and on generated banks of 10,000 and 100,000
-// questions per table; and of the check of the writable copy that the first handle of a
-// launch makes (and any handle after the file was changed by someone else).
+// questions per table, with the disk syncs a draw asks for (counted by a VFS that wraps the
+// default one: "bank_syncs" on the bank and its journal or log, "syncs" on every file, both per
+// draw, and "bank_syncs_max" the most that one draw took); and of the check of the writable
+// copy that the first handle of a launch makes (and any handle after the file was changed by
+// someone else).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -15,6 +19,7 @@
 #include "round/Question.h"
 #include "services/PlayerProfile.h"
 #include "../tests/TempDir.h"
+#include "../tests/SyncCountingVfs.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -72,6 +77,7 @@ fs::path generatedBank(int perTable) {
 // (copying) draw, so the loop measures steady draws.
 bool prepare(benchmark::State& state, const fs::path& bank, const std::string& name) {
     zv::Log::setEcho(false);
+    zv::test::SyncCountingVfs::install();
     fs::path root = benchRoot() / name;
     fs::remove_all(root);
     fs::create_directories(root / "assets");
@@ -94,13 +100,28 @@ bool prepare(benchmark::State& state, const fs::path& bank, const std::string& n
 // Draws band 1, 2, 3, 1, ... in the language of ENGLISH.
 void drawLoop(benchmark::State& state, bool english) {
     zv::Prefs().setInt(zv::profile::kLanguage, english ? 1 : 0);
+    using Syncs = zv::test::SyncCountingVfs;
     int n = 0;
+    long bankSyncs = 0, allSyncs = 0, mostInOneDraw = 0;
     for (auto _ : state) {
+        Syncs::reset();
         zv::Question q;
         q.part = 1 + n++ % 3;
         q.GetQuestion();
         benchmark::DoNotOptimize(q.question.data());
+        // The bank's file and its -journal, -wal and -shm beside it.
+        const long bank = Syncs::ofFilesEndingWith(zv::Question::kDatabaseFile) +
+                          Syncs::ofFilesEndingWith(std::string(zv::Question::kDatabaseFile) + "-journal") +
+                          Syncs::ofFilesEndingWith(std::string(zv::Question::kDatabaseFile) + "-journal (folder)") +
+                          Syncs::ofFilesEndingWith(std::string(zv::Question::kDatabaseFile) + "-wal") +
+                          Syncs::ofFilesEndingWith(std::string(zv::Question::kDatabaseFile) + "-shm");
+        bankSyncs += bank;
+        allSyncs += Syncs::total();
+        mostInOneDraw = std::max(mostInOneDraw, bank);
     }
+    state.counters["bank_syncs"] = benchmark::Counter(static_cast<double>(bankSyncs), benchmark::Counter::kAvgIterations);
+    state.counters["syncs"] = benchmark::Counter(static_cast<double>(allSyncs), benchmark::Counter::kAvgIterations);
+    state.counters["bank_syncs_max"] = static_cast<double>(mostInOneDraw);
     zv::Log::drain();
     zv::closeProfile();
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstring>
@@ -33,6 +34,7 @@
 #include "round/Question.h"
 #include "round/SqliteDB.h"
 #include "services/PlayerProfile.h"
+#include "SyncCountingVfs.h"
 #include "TempDir.h"
 
 namespace zv {
@@ -624,11 +626,20 @@ std::vector<fs::path> filesEndingWith(const fs::path& dir, const std::string& ta
     return out;
 }
 
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The damaged copies moved aside (not the journals and logs that went with them).
 std::vector<fs::path> asideCopies(const fs::path& dir) {
     std::vector<fs::path> out;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec))
-        if (e.path().filename().string().rfind("questions.bytes.damaged-", 0) == 0) out.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("questions.bytes.damaged-", 0) == 0 && !endsWith(name, "-wal") && !endsWith(name, "-shm") &&
+            !endsWith(name, "-journal"))
+            out.push_back(e.path());
+    }
     return out;
 }
 
@@ -663,6 +674,9 @@ struct FolderCase {
     bool movedAside = false;
     bool leftInPlace = false;
     std::vector<std::string> logHas = {};
+    // The log beside the damaged copy went aside with it, holding these bytes (its index, the
+    // -shm file, is SQLite's to rebuild).
+    std::string logMovedAlong = {};
 };
 
 // Checks one case of the data-folder table; DIR is a fresh data folder.
@@ -692,6 +706,9 @@ void expectFolderCase(const FolderCase& c, const fs::path& dir, const fs::path& 
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(readBytes(aside[0]), before) << "the damaged copy is kept as it was";
         EXPECT_EQ(linesWith(o.log, "moved aside"), 1);
+        if (!c.logMovedAlong.empty()) {
+            EXPECT_EQ(readBytes(aside[0].string() + "-wal"), c.logMovedAlong);
+        }
     } else {
         EXPECT_TRUE(aside.empty());
     }
@@ -761,6 +778,21 @@ TEST_F(QuestionBankTest, DamagedLockedAndReadOnlyDataFoldersGiveAQuestionOrAClea
              fs::permissions(dir, readOnlyFolder);
          },
          true, true, {}, false, false, true},
+        {"damaged, with a log and its index beside it",
+         [&](auto&, auto& copy, auto&) {
+             writeBytes(copy, garbage());
+             writeBytes(copy.string() + "-wal", "the log of the damaged copy");
+             writeBytes(copy.string() + "-shm", "the log of the damaged copy");
+         },
+         false, true, {}, true, true, false, {}, "the log of the damaged copy"},
+        {"read-only folder, copy with a write-ahead log",
+         [&](auto& dir, auto& copy, auto& pkg) {
+             makeCopy(dir, copy, pkg);
+             sql(copy, "PRAGMA journal_mode=WAL");
+             fs::permissions(copy, fs::perms::all);
+             fs::permissions(dir, readOnlyFolder);
+         },
+         true, true, {}, false, false, false, {"is read without its write-ahead log"}},
         {"read-only folder, damaged copy",
          [&](auto& dir, auto& copy, auto&) {
              writeBytes(copy, garbage());
@@ -777,6 +809,42 @@ TEST_F(QuestionBankTest, DamagedLockedAndReadOnlyDataFoldersGiveAQuestionOrAClea
         if (holder) holder->stop(true);
         holder.reset();
     }
+}
+
+// The copy keeps a write-ahead log: a draw's mark is appended to it without a disk sync, and
+// the statement whose mark takes the log past its limit copies it back into the file and cuts
+// it, which costs the only syncs. So a few hundred draws sync a handful of times, never more
+// than twice in one draw, and the log never holds much more than its limit.
+TEST_F(QuestionBankTest, DrawsSyncTheDiskOnlyWhenTheLogIsCopiedBack) {
+    std::vector<Row> turkish;
+    for (int id = 1; id <= 900; ++id) {
+        Row r = row(id, 1 + id % 3);
+        r.synopsis = std::string(300, 's');  // a dozen rows to a page, so marks touch many pages
+        turkish.push_back(r);
+    }
+    makeBank(packaged(), turkish, {});
+    setLanguage(0);
+    draw(1);  // makes the copy and switches it to its log
+    ASSERT_TRUE(fs::exists(writable().string() + "-wal"));
+
+    using Syncs = test::SyncCountingVfs;
+    Syncs::install();
+    const int draws = 600;
+    long total = 0, most = 0;
+    std::uintmax_t longestLog = 0;
+    for (int i = 0; i < draws; ++i) {
+        Syncs::reset();
+        draw(1 + i % 3);
+        const long n = Syncs::ofFilesEndingWith("questions.bytes") + Syncs::ofFilesEndingWith("questions.bytes-wal");
+        total += n;
+        most = std::max(most, n);
+        longestLog = std::max(longestLog, fs::file_size(writable().string() + "-wal"));
+    }
+    EXPECT_EQ(usedCount(writable()), draws + 1) << "every mark is kept";
+    EXPECT_GT(total, 0) << "the log was never copied back";
+    EXPECT_LE(total, draws / 20);
+    EXPECT_LE(most, 2);
+    EXPECT_LE(longestLog, 140u * (4096 + 24) + 32) << "the log is cut when it is copied back";
 }
 
 // The data folder on a small file system that fills up. Mounting one needs root.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -49,15 +50,56 @@ void setUpConnection(sqlite3* db) {
     sqlite3_create_function(db, "random", 0, SQLITE_UTF8, nullptr, gameRandom, nullptr, nullptr);
 }
 
-Connection openFile(const fs::path& file, const std::string& name, const std::string& sql) {
+// How the writable copy meets the disk. It keeps a write-ahead log (switched on by the first
+// statement that writes to a copy without one), and its connections run with synchronous=NORMAL: a
+// used mark is appended to the log without a sync, so a kill of the game loses nothing, and a
+// power cut loses at most the last marks, which only lets those questions come again. The log
+// is synced, and the file after it, only when a checkpoint copies the log back into the file;
+// that is where a lost write would damage the bank.
+//
+// The connection closing at the end of each statement does not checkpoint (it would sync twice
+// at every mark). Instead the statement whose commit takes the log to kCheckpointPages pages
+// checkpoints it and cuts it back to nothing, so one draw in many pays those two syncs (and the
+// next one a third, for the header of the log begun anew). The log must stay short: each
+// connection, the first on the file again, reads all of it when it opens; and it must be cut,
+// not just copied back, because that reading forgets how much of it was copied already.
+constexpr int kCheckpointPages = 128;
+
+int checkpointWhenLong(void*, sqlite3* db, const char* schema, int pages) {
+    if (pages >= kCheckpointPages)
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return SQLITE_OK;  // a checkpoint kept from finishing (another reader) is tried at the next commit
+}
+
+void setUpCopyConnection(sqlite3* db) {
+    setUpConnection(db);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_wal_hook(db, checkpointWhenLong, nullptr);
+}
+
+// Opens TARGET (FILE's path, or a URI for it) with FLAGS; a failure names FILE and SQL.
+Connection openOrFail(const char* target, int flags, const fs::path& file, const std::string& name,
+                      const std::string& sql) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(target, &raw, flags, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK)
         fail(name, std::string("cannot open ") + file.string() + ": " +
                        (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)), sql);
-    setUpConnection(db.get());
     return db;
+}
+
+Connection openFile(const fs::path& file, const std::string& name, const std::string& sql) {
+    Connection db = openOrFail(file.c_str(), SQLITE_OPEN_READWRITE, file, name, sql);
+    setUpCopyConnection(db.get());
+    return db;
+}
+
+fs::path besideFile(const fs::path& file, const char* suffix) {
+    fs::path p = file;
+    p += suffix;
+    return p;
 }
 
 // The codes by which SQLite says that the file itself is broken (rather than busy or unreadable).
@@ -80,6 +122,47 @@ DbValue columnValue(sqlite3_stmt* st, int i) {
     default:
         return std::monostate{};
     }
+}
+
+// FILE read as it is on disk, with no lock, journal, log or -shm file: for a copy in
+// write-ahead-log mode whose folder will not take the -shm file that a normal read needs.
+Connection openAsItIs(const fs::path& file, const std::string& name, const std::string& sql) {
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        }
+    }
+    uri += "?immutable=1";
+    Connection db = openOrFail(uri.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, file, name, sql);
+    setUpConnection(db.get());
+    return db;
+}
+
+// The failures by which a read says that SQLite cannot make or write the files beside the copy.
+bool isFolderCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_FULL;
+}
+
+// Runs the query SQL on DB into TABLE; SQLITE_OK, or the code of the failed prepare or step.
+int collectRows(sqlite3* db, const std::string& sql, DbTable& table) {
+    sqlite3_stmt* raw = nullptr;
+    if (int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr); rc != SQLITE_OK) return rc;
+    Statement st(raw);
+    if (!st) return SQLITE_OK;  // the text held no statement
+    const int columns = sqlite3_column_count(st.get());
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        DbRow row;
+        for (int i = 0; i < columns; ++i) row.emplace(sqlite3_column_name(st.get(), i), columnValue(st.get(), i));
+        table.push_back(std::move(row));
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 // ---- Is a file a questions bank? ----
@@ -136,7 +219,11 @@ Verdict checkBankFile(const fs::path& file) {
     Connection db(raw);
     if (rc != SQLITE_OK)
         return {Verdict::Unreadable, std::string("cannot be opened (") + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)) + ")"};
-    setUpConnection(db.get());
+    // The check leaves the copy's log as it found it: closing would otherwise delete a log that
+    // does not belong to the file, which must go aside with a damaged copy.
+    setUpCopyConnection(db.get());
+    int persist = 1;
+    sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     return checkBank(db.get());
 }
 
@@ -156,21 +243,34 @@ Verdict checkBankBytes(const std::string& bytes) {
     return checkBank(db.get());
 }
 
-// A file as it is on disk now: a writable copy that passed the check is not checked again until
-// it changes (the game's own statements refresh it), so a draw costs no more than a stat.
-struct FileId {
+// A file as it is on disk now, with its write-ahead log: a writable copy that passed the check
+// is not checked again until one of them changes (the game's own statements refresh it), so a
+// draw costs no more than two stats.
+struct StatId {
     dev_t dev = 0;
     ino_t ino = 0;
     off_t size = 0;
     std::int64_t mtimeNs = 0;
+    bool operator==(const StatId&) const = default;
+};
+
+struct FileId {
+    StatId file;
+    std::optional<StatId> log;
     bool operator==(const FileId&) const = default;
 };
 
-std::optional<FileId> fileId(const fs::path& file) {
+std::optional<StatId> statId(const fs::path& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-    return FileId{st.st_dev, st.st_ino, st.st_size,
+    return StatId{st.st_dev, st.st_ino, st.st_size,
                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+std::optional<FileId> fileId(const fs::path& file) {
+    auto id = statId(file);
+    if (!id) return std::nullopt;
+    return FileId{*id, statId(besideFile(file, "-wal"))};
 }
 
 std::map<std::string, FileId>& checkedCopies() {
@@ -192,6 +292,17 @@ void forgetChecked(const fs::path& file) { checkedCopies().erase(file.string());
 // ---- Writing files ----
 
 std::string errnoText() { return std::strerror(errno); }
+
+// SQLite's message for the last failure on DB, with the system's reason when a file operation
+// failed ("disk I/O error (No space left on device)").
+std::string errorText(sqlite3* db) {
+    std::string text = sqlite3_errmsg(db);
+    const int primary = sqlite3_errcode(db) & 0xff;
+    if (const int sys = sqlite3_system_errno(db);
+        sys != 0 && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY))
+        text += std::string(" (") + std::strerror(sys) + ")";
+    return text;
+}
 
 // Writes BYTES as the file DEST through a temporary file beside it, so a copy cut short never
 // leaves a half-written database behind; the temporary file is removed on every failure.
@@ -302,6 +413,63 @@ void writeSourceRecord(const fs::path& copy, const PackageId& id) {
         Log::error("cannot record the source of " + copy.string() + ": " + error);
 }
 
+// ---- The write-ahead log ----
+
+// True when the database FILE is in write-ahead-log mode: its header's read and write versions
+// (bytes 18 and 19) are 2. Read from the header, so a handle checks it without a connection.
+bool inWalMode(const fs::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char versions[2] = {0, 0};
+    const bool read = ::pread(fd, versions, 2, 18) == 2;
+    ::close(fd);
+    return read && versions[0] == 2 && versions[1] == 2;
+}
+
+// Each reason a copy keeps its rollback journal is logged once per file and launch, not at
+// every handle.
+void logOnce(const fs::path& file, const std::string& line) {
+    static std::map<std::string, std::string> logged;
+    auto [it, fresh] = logged.emplace(file.string(), line);
+    if (fresh || it->second != line) {
+        it->second = line;
+        Log::error(line);
+    }
+}
+
+// Switches the writable copy FILE to a write-ahead log when it has none yet. The log needs its
+// folder writable (SQLite makes the -wal and -shm files beside the copy); in a read-only folder
+// the copy keeps its rollback journal: it is read as before, and marks fail as any refused
+// write does.
+void useWriteAheadLog(const fs::path& file, const std::string& name) {
+    if (inWalMode(file)) return;
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (::access(folder.c_str(), W_OK) != 0) {
+        logOnce(file, name + ": the writable copy " + file.string() + " keeps its rollback journal: its folder " +
+                          folder.string() + " is not writable (" + errnoText() + ")");
+        return;
+    }
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Connection db(raw);
+    std::string mode, why;
+    if (rc == SQLITE_OK) {
+        setUpConnection(db.get());
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db.get(), "PRAGMA journal_mode=WAL", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        why = sqlite3_errmsg(db.get());
+    } else {
+        why = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+    }
+    if (mode != "wal")
+        logOnce(file, name + ": the writable copy " + file.string() +
+                          " keeps its rollback journal: it cannot use a write-ahead log (" +
+                          (mode.empty() ? why : "journal mode " + mode) + ")");
+}
+
 }  // namespace
 
 // ---- The handle ----
@@ -369,16 +537,17 @@ SqliteDB::SqliteDB(const std::string& fileName) : name_(fileName) {
             if (!readPackaged(&bytes)) {
                 problem_ = "writable copy " + file_.string() + " " + v.reason + ", and no good packaged copy: " + problem_;
             } else {
-                const fs::path aside = Paths::asideName(file_, "damaged");
+                const fs::path aside = Paths::asideName(file_, "damaged", true);
                 fs::rename(file_, aside, ec);
                 if (ec) {
                     problem_ = "writable copy " + file_.string() + " " + v.reason + " and cannot be moved aside: " +
                                ec.message();
                 } else {
-                    fs::path journal = file_, asideJournal = aside;
-                    journal += "-journal";
-                    asideJournal += "-journal";
-                    if (fs::exists(journal, ec)) fs::rename(journal, asideJournal, ec);
+                    // Its journal or log goes with it: they belong to those bytes, and a new copy
+                    // would take a log left behind for its own.
+                    for (const char* suffix : {"-journal", "-wal", "-shm"})
+                        if (fs::exists(besideFile(file_, suffix), ec))
+                            fs::rename(besideFile(file_, suffix), besideFile(aside, suffix), ec);
                     forgetChecked(file_);
                     if (copyFrom(bytes, packagedTime)) {
                         usable_ = true;
@@ -452,21 +621,24 @@ std::optional<DbTable> SqliteDB::query(const std::string& sql) const {
         Log::error(name_ + ": query on an unusable database: \"" + sql + "\"");
         return std::nullopt;
     }
+    const bool wasChecked = checkedAsItIs(file_);
     Connection db = openFile(file_, name_, sql);
-    sqlite3_stmt* raw = nullptr;
-    if (int rc = sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &raw, nullptr); rc != SQLITE_OK)
-        failOn(db.get(), rc, sql);
-    Statement st(raw);
     DbTable table;
-    if (!st) return table;  // the text held no statement
-    const int columns = sqlite3_column_count(st.get());
-    int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        DbRow row;
-        for (int i = 0; i < columns; ++i) row.emplace(sqlite3_column_name(st.get(), i), columnValue(st.get(), i));
-        table.push_back(std::move(row));
+    int rc = collectRows(db.get(), sql, table);
+    if (rc != SQLITE_OK && isFolderCode(rc) && inWalMode(file_)) {
+        // A copy with a write-ahead log is read through a -shm file beside it, which a read-only
+        // folder or a full disk refuses. The file is then read as it is: marks still only in
+        // the log are not seen, which only lets those questions come again.
+        logOnce(file_, name_ + ": the writable copy " + file_.string() + " is read without its write-ahead log (" +
+                           errorText(db.get()) + ")");
+        db = openAsItIs(file_, name_, sql);
+        table.clear();
+        rc = collectRows(db.get(), sql, table);
     }
-    if (rc != SQLITE_DONE) failOn(db.get(), rc, sql);
+    if (rc != SQLITE_OK) failOn(db.get(), rc, sql);
+    db.reset();
+    // Reading may make the log file the copy's first connection needs: still the file checked.
+    if (wasChecked) rememberChecked(file_);
     return table;
 }
 
@@ -474,6 +646,11 @@ void SqliteDB::execute(const std::string& sql) const {
     if (!usable_) {
         Log::error(name_ + ": statement on an unusable database: \"" + sql + "\"");
         return;
+    }
+    if (!inWalMode(file_)) {
+        const bool wasChecked = checkedAsItIs(file_);
+        useWriteAheadLog(file_, name_);
+        if (wasChecked) rememberChecked(file_);
     }
     const bool wasChecked = checkedAsItIs(file_);
     Connection db = openFile(file_, name_, sql);
@@ -497,7 +674,7 @@ void SqliteDB::execute(const std::string& sql) const {
 void SqliteDB::failOn(sqlite3* db, int rc, const std::string& sql) const {
     // A file found broken by a statement is checked again by the next handle, which repairs it.
     if (isDamageCode(rc) || isDamageCode(sqlite3_errcode(db))) forgetChecked(file_);
-    fail(name_, sqlite3_errmsg(db), sql);
+    fail(name_, errorText(db), sql);
 }
 
 void checkPackagedDatabase(const std::string& fileName) {

@@ -4,7 +4,9 @@
 // needed). Every query or statement opens the file, runs to completion and closes it again, so
 // no connection is held between statements. Each connection waits for a lock held by another
 // for up to two seconds, and its SQL function random() draws from the game's generator, so a
-// fixed seed replays the same draws.
+// fixed seed replays the same draws. The writable copy keeps a write-ahead log and syncs the
+// disk only when the log is copied back into it (see SqliteDB.cpp); the packaged copy is only
+// ever read.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -37,8 +39,8 @@ public:
     // Makes sure of the writable copy of FILENAME in the data folder:
     //  - when it is missing, the packaged copy in the asset folder is copied;
     //  - when it is damaged (SQLite's quick check fails, or it is not a questions database) it
-    //    is moved aside as FILENAME.damaged-<date>-<time>, never deleted, and copied again,
-    //    with one line in the log;
+    //    is moved aside as FILENAME.damaged-<date>-<time> with its journal or log, never
+    //    deleted, and copied again, with one line in the log;
     //  - when the packaged copy is a plain file holding other bytes than the package the copy
     //    was made from (recorded beside it in FILENAME.source), the packaged copy replaces it;
     //    a package whose time alone changed, or a device clock behind it, keeps the copy;
@@ -53,8 +55,10 @@ public:
     // Runs a query and returns its rows, each mapping column names to values. Nothing (and an
     // error in the log) on an unusable handle; throws DatabaseError when the query fails.
     std::optional<DbTable> query(const std::string& sql) const;
-    // Runs a statement (or several, separated by ';') without result. Logs an error and does
-    // nothing on an unusable handle; throws DatabaseError when a statement fails.
+    // Runs a statement (or several, separated by ';') without result, switching the copy to
+    // its write-ahead log first when it has none (a read-only folder keeps the old journal,
+    // said once in the log). Logs an error and does nothing on an unusable handle; throws
+    // DatabaseError when a statement fails.
     void execute(const std::string& sql) const;
 
     bool usable() const { return usable_; }
