@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the game, the board server and their tests need, only when one
 # is missing. postgresql-15 gives the board's tests a throwaway cluster; wrk drives its benchmark;
-# chromium (headless) tests the review page of question reports.
+# chromium (headless) tests the review page of question reports; cpack's Debian package needs
+# dpkg-shlibdeps (dpkg-dev) and file, its test lintian, desktop-file-validate and appstreamcli.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
@@ -10,7 +11,8 @@ pkgs=(build-essential cmake pkg-config
       libgtest-dev libgmock-dev googletest libbenchmark-dev
       fonts-dejavu-core xvfb xauth python3
       libboost-dev libssl-dev libpq-dev postgresql-15 wrk chromium
-      libnotify-bin)  # notify-send shows the reminder on a desktop
+      libnotify-bin   # notify-send shows the reminder on a desktop
+      dpkg-dev file lintian desktop-file-utils appstream)  # the Debian package and its checks
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -29,7 +29,9 @@ fs::path defaultAssetsDir(const fs::path& executable) {
     if (ec) exe = fs::absolute(executable);
     fs::path dir = exe.parent_path();
     if (fs::is_directory(dir / "assets")) return dir / "assets";
-    return dir.parent_path() / "share" / "zentrovan" / "assets";
+    // Installed: the game is in PREFIX/bin (or /usr/games) and its assets in
+    // PREFIX/share/games/zentrovan, one folder up from either.
+    return dir.parent_path() / "share" / "games" / "zentrovan";
 }
 
 void setDataDir(const fs::path& dir) {

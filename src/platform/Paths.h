@@ -9,7 +9,8 @@ namespace zv::Paths {
 
 // --data-dir, else $XDG_DATA_HOME/zentrovan, else ~/.local/share/zentrovan.
 std::filesystem::path defaultDataDir();
-// build/assets beside the binary, else ../share/zentrovan/assets beside it.
+// build/assets beside the binary (a build folder), else ../share/games/zentrovan beside its
+// folder (an installed game: PREFIX/bin or /usr/games).
 std::filesystem::path defaultAssetsDir(const std::filesystem::path& executable);
 
 void setDataDir(const std::filesystem::path& dir);    // creates it when missing
