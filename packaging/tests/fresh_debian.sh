@@ -9,7 +9,10 @@
 set -euo pipefail
 deb=$(readlink -f "$1")
 root=$(mktemp -d /tmp/zv-fresh-debian-XXXXXX)
-trap 'umount "$root/proc" 2>/dev/null || true; rm -rf "$root"' EXIT
+chmod 755 "$root"  # the root of the new system, which its users must reach
+init=""
+# The booted root's init ends with everything in its namespace; then the root can go.
+trap '[ -n "$init" ] && kill -KILL "$init" 2>/dev/null; wait 2>/dev/null; umount "$root/proc" 2>/dev/null || true; rm -rf "$root"' EXIT
 debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >/dev/null
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/"
@@ -28,17 +31,15 @@ chroot "$root" systemctl enable zentrovan-board >/dev/null
 timeout 120 systemd-nspawn -q -D "$root" --boot --register=no --keep-unit --private-network >/dev/null 2>&1 &
 nspawn=$!
 sleep 15
-init=$(pgrep -P "$(pgrep -P $nspawn systemd-nspawn || echo $nspawn)" systemd | head -1)
+init=$(pgrep -P "$(pgrep -P $nspawn systemd-nspawn)" systemd | head -1)
 nsenter -t "$init" -a sh -c '
   set -e
   curl -sf http://127.0.0.1:8417/healthz
   echo
   pid=$(systemctl show -p MainPID --value zentrovan-board)
-  ps -o user= -p "$pid" | grep -qv root
+  [ "$(stat -c %u /proc/$pid)" != 0 ]
   ls /var/lib/zentrovan-board/board.db
   kill -SEGV "$pid"; sleep 4
   [ "$(systemctl show -p NRestarts --value zentrovan-board)" = 1 ]
   curl -sf http://127.0.0.1:8417/healthz; echo
   echo "the service answered, ran as its own user and came back after a crash"'
-kill -TERM "$(pgrep -P $nspawn systemd-nspawn || echo $nspawn)" 2>/dev/null || true
-wait $nspawn || true

@@ -426,8 +426,8 @@ bool inWalMode(const fs::path& file) {
     return read && versions[0] == 2 && versions[1] == 2;
 }
 
-// Each reason a copy keeps its rollback journal is logged once per file and launch, not at
-// every handle.
+// A notice about how a copy meets its journal or log (kept the old journal, read without its
+// log) is logged once per file and launch while it stays the same, not at every statement.
 void logOnce(const fs::path& file, const std::string& line) {
     static std::map<std::string, std::string> logged;
     auto [it, fresh] = logged.emplace(file.string(), line);
