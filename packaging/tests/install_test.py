@@ -34,6 +34,8 @@ def checks(work, build):
                  "lib/systemd/system/zentrovan-board.service", "etc/zentrovan/board.env"]:
         check("installed " + path, os.path.isfile(os.path.join(prefix, path)))
     unit = open(os.path.join(prefix, "lib/systemd/system/zentrovan-board.service")).read()
+    desktop = open(os.path.join(prefix, "share/applications/zentrovan.desktop")).read()
+    check("the installed menu entry starts the installed game", "Exec=" + prefix + "/bin/zentrovan\n" in desktop, desktop)
     check("the installed service names the installed server and settings",
           "ExecStart=" + prefix + "/bin/zentrovan-board\n" in unit and
           "EnvironmentFile=-" + prefix + "/etc/zentrovan/board.env\n" in unit, unit)

@@ -97,7 +97,7 @@ def unpacked_checks(deb, tree, screenshot_dir):
     check("desktop-file-validate passes", got.returncode == 0 and not got.stdout.strip(), got.stdout + got.stderr)
     desktop = open(tree + "/usr/share/applications/zentrovan.desktop", encoding="utf-8").read()
     check("the desktop entry starts the game from the Game menu",
-          "Exec=zentrovan\n" in desktop and re.search(r"^Categories=Game;", desktop, re.M) and "Icon=zentrovan\n" in desktop,
+          "Exec=/usr/games/zentrovan\n" in desktop and re.search(r"^Categories=Game;", desktop, re.M) and "Icon=zentrovan\n" in desktop,
           desktop)
     metainfo = tree + "/usr/share/metainfo/com.zentrovan.quiz.metainfo.xml"
     got = run(["appstreamcli", "validate", "--no-net", "--pedantic", metainfo])
