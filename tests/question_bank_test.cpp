@@ -811,10 +811,10 @@ TEST_F(QuestionBankTest, DamagedLockedAndReadOnlyDataFoldersGiveAQuestionOrAClea
     }
 }
 
-// The copy keeps a write-ahead log: a draw's mark is appended to it without a disk sync, and
-// the statement whose mark takes the log past its limit copies it back into the file and cuts
-// it, which costs the only syncs. So a few hundred draws sync a handful of times, never more
-// than twice in one draw, and the log never holds much more than its limit.
+// The copy keeps a write-ahead log: a draw's mark is appended to it without a disk sync; the
+// mark that takes the log to its limit syncs it, and the next statement copies it back into
+// the file, syncs that and cuts the log. So a few hundred draws sync a handful of times, never
+// twice in one draw, and the log never holds much more than its limit.
 TEST_F(QuestionBankTest, DrawsSyncTheDiskOnlyWhenTheLogIsCopiedBack) {
     std::vector<Row> turkish;
     for (int id = 1; id <= 900; ++id) {
@@ -843,7 +843,7 @@ TEST_F(QuestionBankTest, DrawsSyncTheDiskOnlyWhenTheLogIsCopiedBack) {
     EXPECT_EQ(usedCount(writable()), draws + 1) << "every mark is kept";
     EXPECT_GT(total, 0) << "the log was never copied back";
     EXPECT_LE(total, draws / 20);
-    EXPECT_LE(most, 2);
+    EXPECT_LE(most, 1);
     EXPECT_LE(longestLog, 140u * (4096 + 24) + 32) << "the log is cut when it is copied back";
 }
 

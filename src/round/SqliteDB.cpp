@@ -14,6 +14,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -51,31 +52,62 @@ void setUpConnection(sqlite3* db) {
 }
 
 // How the writable copy meets the disk. It keeps a write-ahead log (switched on by the first
-// statement that writes to a copy without one), and its connections run with synchronous=NORMAL: a
-// used mark is appended to the log without a sync, so a kill of the game loses nothing, and a
-// power cut loses at most the last marks, which only lets those questions come again. The log
-// is synced, and the file after it, only when a checkpoint copies the log back into the file;
-// that is where a lost write would damage the bank.
-//
-// The connection closing at the end of each statement does not checkpoint (it would sync twice
-// at every mark). Instead the statement whose commit takes the log to kCheckpointPages pages
-// checkpoints it and cuts it back to nothing, so one draw in many pays those two syncs (and the
-// next one a third, for the header of the log begun anew). The log must stay short: each
-// connection, the first on the file again, reads all of it when it opens; and it must be cut,
-// not just copied back, because that reading forgets how much of it was copied already.
+// statement that writes to a copy without one). A used mark is appended to the log with no
+// disk sync: a kill of the game loses nothing, and a power cut loses at most the last marks,
+// which only lets those questions come again. What a power cut must not do is leave the file
+// half-updated from a log that is gone, so the log is copied back into the file, and cut, only
+// in two steps that sync once each, in two different statements (so no draw syncs twice):
+//  1. the commit that takes the log to kCheckpointPages pages syncs the log;
+//  2. the next statement, before it runs, copies that log into the file, syncs the file and
+//     cuts the log to nothing. Every page it copies is in the synced log, so a power cut in
+//     between replays the log over the file at the next open.
+// SQLite's own syncs are off (synchronous=OFF): those two are the only ones. A log begun anew
+// needs no sync of its header either: nothing older is left in the cut file to mistake for it.
+// The connection closing at the end of each statement does not checkpoint (it would sync at
+// every mark), and the log stays short because each connection, the first on the file again,
+// reads all of it when it opens.
 constexpr int kCheckpointPages = 128;
 
-int checkpointWhenLong(void*, sqlite3* db, const char* schema, int pages) {
-    if (pages >= kCheckpointPages)
-        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    return SQLITE_OK;  // a checkpoint kept from finishing (another reader) is tried at the next commit
+// The copies whose log was synced at its limit and waits to be copied back, by file name. A
+// game that ends in between leaves a synced log, which the next one syncs and copies again.
+std::set<std::string>& logsToCopyBack() {
+    static std::set<std::string> due;
+    return due;
+}
+
+// Syncs the database file (SQLITE_FCNTL_FILE_POINTER) or its log (SQLITE_FCNTL_JOURNAL_POINTER)
+// through SQLite's own descriptor: closing another one on the file would drop SQLite's locks.
+bool syncThroughSqlite(sqlite3* db, int which) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", which, &file) != SQLITE_OK || !file || !file->pMethods) return false;
+    return file->pMethods->xSync(file, SQLITE_SYNC_NORMAL) == SQLITE_OK;
+}
+
+// Step 1, after each commit: PAGES is the length of the log.
+int syncLogWhenLong(void*, sqlite3* db, const char* schema, int pages) {
+    if (pages >= kCheckpointPages && syncThroughSqlite(db, SQLITE_FCNTL_JOURNAL_POINTER))
+        logsToCopyBack().insert(sqlite3_db_filename(db, schema));
+    return SQLITE_OK;
+}
+
+// Step 2, on a statement's fresh connection before it runs. A step that cannot finish (another
+// process reading the file) is tried again by the next statement.
+void copyBackSyncedLog(sqlite3* db) {
+    auto due = logsToCopyBack().find(sqlite3_db_filename(db, "main"));
+    if (due == logsToCopyBack().end()) return;
+    int logPages = -1, copiedPages = -2;
+    if (sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &logPages, &copiedPages) != SQLITE_OK ||
+        logPages != copiedPages || !syncThroughSqlite(db, SQLITE_FCNTL_FILE_POINTER) ||
+        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK)
+        return;
+    logsToCopyBack().erase(due);
 }
 
 void setUpCopyConnection(sqlite3* db) {
     setUpConnection(db);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    sqlite3_wal_hook(db, checkpointWhenLong, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_wal_hook(db, syncLogWhenLong, nullptr);
 }
 
 // Opens TARGET (FILE's path, or a URI for it) with FLAGS; a failure names FILE and SQL.
@@ -93,6 +125,7 @@ Connection openOrFail(const char* target, int flags, const fs::path& file, const
 Connection openFile(const fs::path& file, const std::string& name, const std::string& sql) {
     Connection db = openOrFail(file.c_str(), SQLITE_OPEN_READWRITE, file, name, sql);
     setUpCopyConnection(db.get());
+    copyBackSyncedLog(db.get());
     return db;
 }
 
