@@ -844,7 +844,7 @@ TEST_F(QuestionBankTest, DrawsSyncTheDiskOnlyWhenTheLogIsCopiedBack) {
     EXPECT_GT(total, 0) << "the log was never copied back";
     EXPECT_LE(total, draws / 20);
     EXPECT_LE(most, 1);
-    EXPECT_LE(longestLog, 140u * (4096 + 24) + 32) << "the log is cut when it is copied back";
+    EXPECT_LE(longestLog, 80u * (4096 + 24) + 32) << "the log is cut when it is copied back";
 }
 
 // The data folder on a small file system that fills up. Mounting one needs root.

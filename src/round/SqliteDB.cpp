@@ -66,7 +66,10 @@ void setUpConnection(sqlite3* db) {
 // The connection closing at the end of each statement does not checkpoint (it would sync at
 // every mark), and the log stays short because each connection, the first on the file again,
 // reads all of it when it opens.
-constexpr int kCheckpointPages = 128;
+// 64 pages (256 KiB) hold about a run's marks: a longer log would sync less often but make
+// every connection read more of it (on the shipped bank, 0.49 ms a draw with a sync every 14
+// draws, against 0.53 ms and every 29 draws at 128 pages).
+constexpr int kCheckpointPages = 64;
 
 // The copies whose log was synced at its limit and waits to be copied back, by file name. A
 // game that ends in between leaves a synced log, which the next one syncs and copies again.
