@@ -63,7 +63,9 @@ TEST_F(VerdictTest, AWrongPickShowsBothVerdictsBeforeTheSecondChanceCard) {
     EXPECT_FALSE(childActive(w, "Tick"));
     expectRightAnswerMarked(c);
     for (int k = 1; k <= 4; ++k)
-        if (k != c && k != w) EXPECT_FALSE(childActive(k, "Tick") || childActive(k, "Cross")) << k;
+        if (k != c && k != w) {
+            EXPECT_FALSE(childActive(k, "Tick") || childActive(k, "Cross")) << k;
+        }
     EXPECT_FALSE(node("@UIManager.panel_lostads")["active"]) << "the board is seen first";
     wait(UIManager::kWrongVerdictMoment + 0.05);
     EXPECT_TRUE(node("@UIManager.panel_lostads")["active"]);
@@ -139,7 +141,9 @@ TEST_F(VerdictTest, LeavingATimeOutShowsTheRightAnswerFirst) {
         EXPECT_FALSE(ui().gamestarted);
         wait(UIManager::kRightAnswerMoment + 0.1);
         EXPECT_EQ(sceneName(), k.scene);
-        if (std::string(k.scene) == "Start") EXPECT_EQ(app().scene().findComponent<GameProcess>()->currentQuestionNumber, 1);
+        if (std::string(k.scene) == "Start") {
+            EXPECT_EQ(app().scene().findComponent<GameProcess>()->currentQuestionNumber, 1);
+        }
     }
 }
 
