@@ -133,9 +133,11 @@ TEST_F(QuestionToolTest, CheckRefusesEachRuleNamingFileLineAndRule) {
         std::string text;  // appended after the valid questions, as line kPerBand + 2
         const char* rule;
     };
+    // Five lines at the smallest size: more than the question's frame holds.
     const std::string tooLongQuestion(
         "How many of the following very long words about a very long journey across a very wide land "
-        "would fit into one single box of this quite narrow game screen?");
+        "would fit into one single box of this quite narrow game screen, if every one of them were "
+        "written out in full, one after the other, with no abbreviation of any kind at all?");
     const std::vector<Case> cases{
         {"en", 1, "Too few fields?\tParis\tRome\tOslo\tSynopsis.", "field-count"},
         {"en", 1, line("Five answers?", "Paris", "Rome", "Oslo", "Bern") + "\tLima", "field-count"},
@@ -152,8 +154,8 @@ TEST_F(QuestionToolTest, CheckRefusesEachRuleNamingFileLineAndRule) {
         {"tr", 1, line("Hangisi renktir?", "Hepsi", "Kırmızı", "Mavi", "Yeşil"), "referring-answer"},
         {"tr", 1, line("Hangisi meyvedir?", "Hiçbiri", "Elma", "Armut", "Ayva"), "referring-answer"},
         {"en", 2, line(tooLongQuestion, "Ten", "Five", "Six", "Nine"), "too-long"},
-        // Fits in two lines as written, needs three once upper-cased as the screen shows it.
-        {"en", 2, line("Which answer is narrow?", "ill fill till lilt jill tilt fill lilt jill till lilt", "A1",
+        // Fits in three lines as written, needs four once upper-cased as the screen shows it.
+        {"en", 2, line("Which answer is narrow?", "ill fill till lilt jill tilt fill lilt jill till lilt ill fill till lilt", "A1",
                        "B1", "C1"),
          "too-long"},
         {"tr", 2, line("En uzun kelime hangisi?", "Muvaffakiyetsizleştiricileştiriveremeyebileceklerimizden",
@@ -565,7 +567,7 @@ protected:
         ASSERT_EQ(TTF_Init(), 0);
         fs::path file = fs::path(ZV_ASSETS_DIR) / "fonts" / lozenge::kFontFile;
         if (!fs::exists(file)) file = fs::path("/usr/share/fonts/truetype/dejavu") / lozenge::kFontFile;
-        font_ = TTF_OpenFont(file.c_str(), lozenge::kAnswerFontSize);
+        font_ = TTF_OpenFont(file.c_str(), lozenge::kAnswer.maxSize);
         ASSERT_NE(font_, nullptr) << TTF_GetError();
     }
     void TearDown() override {
@@ -609,6 +611,71 @@ TEST_F(TextLayoutTest, BreaksLinesAtNewlinesAndLongWordsBetweenCharacters) {
     EXPECT_EQ(joined, word) << "pieces must split between whole characters";
     // A line narrower than one character still takes one character per line.
     EXPECT_EQ(wrapText(font_, "ab", 1), (std::vector<std::string>{"a", "b"}));
+}
+
+// The fitting rule the game screen draws with and the question tool measures with.
+TEST_F(TextLayoutTest, FitTextShrinksBeforeItWrapsAndRefusesWhatCannotFitAtTheSmallestSize) {
+    std::map<int, TTF_Font*> fonts;
+    auto fontAt = [&](int size) {
+        auto [it, added] = fonts.try_emplace(size, nullptr);
+        if (added) it->second = TTF_OpenFont((fs::path(ZV_ASSETS_DIR) / "fonts" / lozenge::kFontFile).c_str(), size);
+        return it->second;
+    };
+    const std::string answer = "THE ROLLING STONES";
+    const int wide = textWidth(fontAt(34), answer);  // one line at the largest size
+    struct Case {
+        const char* what;
+        std::string text;
+        TextFrame frame;
+        bool fits;
+        int minSize, maxSize;  // the size chosen lies in [minSize, maxSize]
+        size_t lines;
+    };
+    const std::vector<Case> cases{
+        {"fits as it is", answer, {wide + 2, 92, 0, 0, 34, 26, 26}, true, 34, 34, 1},
+        {"a little too wide: shrinks on one line", answer, {wide - 30, 92, 0, 0, 34, 26, 26}, true, 27, 33, 1},
+        {"plain wrapping: wraps at the largest size", answer, {wide - 30, 92, 0, 0, 34, 34, 26}, true, 34, 34, 2},
+        {"too wide on one line even at the smallest size: wraps", answer, {wide / 2, 92, 0, 0, 34, 26, 26}, true, 26, 34, 2},
+        // The same width with leaning sides leaves less room at the top and bottom lines.
+        {"leaning sides: the box's own width is not enough", answer, {wide + 2, 92, 0, 60, 34, 26, 26}, true, 26, 33, 1},
+        {"a word wider than the box at the smallest size", "MUVAFFAKIYETSIZLESTIRICILESTIRIVEREMEYEBILECEKLERIMIZDEN",
+         {376, 92, 0, 22, 34, 26, 26}, false, 26, 26, 0},
+        {"more lines than the box holds at the smallest size", "ONE TWO THREE FOUR FIVE SIX SEVEN EIGHT",
+         {textWidth(fontAt(26), "THREE FOUR"), 92, 0, 0, 34, 26, 26}, false, 26, 26, 0},
+        {"empty text", "", {100, 50, 0, 0, 34, 26, 26}, true, 34, 34, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FittedText f = fitText(fontAt, c.text, c.frame);
+        EXPECT_EQ(f.fits, c.fits);
+        EXPECT_GE(f.size, c.minSize);
+        EXPECT_LE(f.size, c.maxSize);
+        if (!c.fits) continue;
+        EXPECT_EQ(f.lines.size(), c.lines);
+        std::string joined;
+        for (const FittedLine& l : f.lines) {
+            // Each line lies within the free part of the width at its own height.
+            EXPECT_GE(l.left, 0);
+            EXPECT_LE(l.left + l.width, c.frame.width);
+            EXPECT_LE(textWidth(fontAt(f.size), l.text), l.width) << l.text;
+            joined += (joined.empty() ? "" : " ") + l.text;
+        }
+        EXPECT_EQ(joined, c.text);
+        EXPECT_LE(static_cast<int>(f.lines.size()) * f.lineSkip, c.frame.height);
+    }
+    // In a hexagon the top and bottom lines have less room than the middle one.
+    TextFrame hexagon = lozenge::kQuestion;
+    FittedText q = fitText(fontAt,
+                           "Bobotie, a baked dish of spiced minced meat with an egg topping, is a classic of which "
+                           "country? And a little more text so that it takes three lines.",
+                           hexagon);
+    ASSERT_TRUE(q.fits);
+    ASSERT_EQ(q.lines.size(), 3u);
+    EXPECT_LT(q.lines[0].width, q.lines[1].width);
+    EXPECT_EQ(q.lines[0].width, q.lines[2].width);
+    EXPECT_GT(q.lines[0].left, 0);
+    for (auto& [size, font] : fonts)
+        if (font) TTF_CloseFont(font);
 }
 
 TEST_F(TextLayoutTest, FontCanDrawReportsTheFirstMissingCharacter) {

@@ -214,34 +214,41 @@ TEST_F(SceneShapeTest, TheGameScenesJokersAreTheCatalogues) {
     }
 }
 
-// The question tool checks that a question fits the boxes of LozengeMetrics.h; the scene must
-// lay the texts out in those same boxes.
+// The question tool fits a question into the frames of LozengeMetrics.h; the scene must lay the
+// texts out in those same frames, or a text the tool accepted could run past its border.
 TEST_F(SceneShapeTest, TheGameSceneLaysTheQuestionAndAnswersOutAsTheQuestionToolMeasures) {
     launch("Start");
-    auto width = [](const Node& n) {
+    auto box = [](const Node& n) {
         std::vector<const Node*> chain;
         for (const Node* a = &n; a; a = a->parent()) chain.insert(chain.begin(), a);
         Rect r{0, 0, 1080, 1920};
         for (const Node* a : chain) r = localRect(*a, r);
-        return r.w;
+        return r;
     };
     struct Box {
         std::vector<size_t> positions;
         const char* what;
-        int width, fontSize;
+        TextFrame frame;
     };
     std::vector<Box> boxes = {{{LozengePanelView::kQuestion, LozengePanelView::kQuestionText}, "question text",
-                               lozenge::kQuestionWidth, lozenge::kQuestionFontSize}};
+                               lozenge::kQuestion}};
     for (size_t k = 0; k < 4; ++k)
-        boxes.push_back({{LozengePanelView::kFirstLozenge + k, Lozenge::kText}, "answer text", lozenge::kAnswerWidth,
-                         lozenge::kAnswerFontSize});
+        boxes.push_back({{LozengePanelView::kFirstLozenge + k, Lozenge::kText}, "answer text", lozenge::kAnswer});
     for (const Box& b : boxes) {
         Node* n = at("lozengePanel", b.positions);
         ASSERT_TRUE(n && n->text()) << b.what;
+        const Text& t = *n->text();
         const std::string where = "Start.json: " + n->path() + " (" + b.what + ")";
-        EXPECT_EQ(width(*n), b.width) << where << ": the box is not as wide as LozengeMetrics.h says";
-        EXPECT_EQ(n->text()->fontSize(), b.fontSize) << where << ": the font size is not LozengeMetrics.h's";
-        EXPECT_FALSE(n->text()->bold()) << where << ": the question tool measures the regular " << lozenge::kFontFile;
+        const Rect r = box(*n);
+        EXPECT_EQ(r.w, b.frame.width) << where << ": the box is not as wide as LozengeMetrics.h says";
+        EXPECT_EQ(r.h, b.frame.height) << where << ": the box is not as tall as LozengeMetrics.h says";
+        EXPECT_EQ(std::make_pair(t.leanLeft, t.leanRight), std::make_pair(b.frame.leanLeft, b.frame.leanRight))
+            << where << ": the sides lean otherwise than LozengeMetrics.h says";
+        EXPECT_EQ(std::make_tuple(t.fontSize(), t.shrinkTo, t.minFontSize),
+                  std::make_tuple(b.frame.maxSize, b.frame.shrinkTo, b.frame.minSize))
+            << where << ": the sizes are not LozengeMetrics.h's";
+        EXPECT_TRUE(t.wrap && t.valign == VAlign::Middle) << where << ": the fitting wraps and centres the lines";
+        EXPECT_FALSE(t.bold()) << where << ": the question tool measures the regular " << lozenge::kFontFile;
     }
 }
 

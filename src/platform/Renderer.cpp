@@ -314,8 +314,10 @@ void Renderer::drawText(Node& n, const SDL_FRect& dst, float alpha, float nodeSc
     // Rasterise at the screen's scale; an animated node scale only stretches the texture.
     const float base = scale_;
     if (nodeScale <= 0.0001f) return;
-    int wrapWidth = t.wrap ? std::max(1, static_cast<int>(dst.w / std::max(0.0001f, nodeScale))) : 0;
-    int boxHeight = static_cast<int>(dst.h / std::max(0.0001f, nodeScale));
+    // Rounded, not cut, so a scale animation's float error cannot flip the box by a pixel and
+    // rasterise the text again on every frame.
+    int wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::lround(dst.w / nodeScale))) : 0;
+    int boxHeight = static_cast<int>(std::lround(dst.h / nodeScale));
     int px = std::max(1, static_cast<int>(std::lround(t.fontSize() * base)));
     auto& cache = t.cache;
     if (!cache || cache->generation != generation_ || cache->version != t.version() || cache->px != px ||
@@ -329,47 +331,68 @@ void Renderer::drawText(Node& n, const SDL_FRect& dst, float alpha, float nodeSc
         cache->boxHeight = boxHeight;
         cache->align = t.halign;
         cache->generation = generation_;
-        // Shrink to fit when asked: the largest size down to minFontSize whose lines fit.
-        int size = px;
         int minPx = t.minFontSize > 0 ? std::max(1, static_cast<int>(std::lround(t.minFontSize * base))) : px;
+        // The font has no glyph for a tab: it stands for four spaces.
+        std::string content = t.text();
+        for (size_t tab; (tab = content.find('\t')) != std::string::npos;) content.replace(tab, 1, "    ");
         TTF_Font* f = nullptr;
-        std::vector<std::string> lines;
-        for (;;) {
-            f = font(t.bold(), size);
+        std::vector<FittedLine> lines;
+        int surfaceWidth = 0;  // 0: as wide as the widest line
+        if (wrapWidth > 0) {
+            // Wrapping text is fitted by the same rule the question tool measures with.
+            TextFrame frame{wrapWidth, boxHeight, static_cast<int>(std::lround(t.leanLeft * base)),
+                            static_cast<int>(std::lround(t.leanRight * base)), px,
+                            t.shrinkTo > 0 ? static_cast<int>(std::lround(t.shrinkTo * base)) : px, minPx};
+            auto fontAt = [&](int size) { return font(t.bold(), size); };
+            FittedText fitted = fitText(fontAt, content, frame);
+            if (!fitted.fits && t.minFontSize > 0 && minPx > 1) {
+                // Never past the frame: a text that overflows even at its smallest size (one the
+                // question tool did not measure) goes smaller still.
+                TextFrame smaller = frame;
+                smaller.maxSize = smaller.shrinkTo = minPx - 1;
+                smaller.minSize = std::max(1, minPx / 2);
+                if (FittedText s2 = fitText(fontAt, content, smaller); s2.fits) fitted = std::move(s2);
+            }
+            f = font(t.bold(), fitted.size);
             if (!f) return;
-            // The font has no glyph for a tab: it stands for four spaces.
-            std::string content = t.text();
-            for (size_t tab; (tab = content.find('\t')) != std::string::npos;) content.replace(tab, 1, "    ");
-            if (wrapWidth > 0) {
-                lines = wrapText(f, content, wrapWidth);
-            } else {
+            lines = std::move(fitted.lines);
+            if (t.leanLeft > 0 || t.leanRight > 0) surfaceWidth = wrapWidth;
+        } else {
+            // Shrink to fit when asked: the largest size down to minFontSize whose lines fit.
+            for (int size = px;;) {
+                f = font(t.bold(), size);
+                if (!f) return;
                 lines.clear();
                 std::string_view rest = content;
                 for (size_t nl; (nl = rest.find('\n')) != std::string_view::npos; rest = rest.substr(nl + 1))
-                    lines.emplace_back(rest.substr(0, nl));
-                lines.emplace_back(rest);
+                    lines.push_back({std::string(rest.substr(0, nl)), 0, 0});
+                lines.push_back({std::string(rest), 0, 0});
+                int height = TTF_FontLineSkip(f) * static_cast<int>(lines.size());
+                int widest = 0;
+                for (auto& l : lines) widest = std::max(widest, textWidth(f, l.text));
+                bool fits = height <= boxHeight && widest <= static_cast<int>(dst.w);
+                if (fits || size <= minPx) break;
+                size = std::max(minPx, size - std::max(1, size / 12));
             }
-            int height = TTF_FontLineSkip(f) * static_cast<int>(lines.size());
-            int widest = 0;
-            for (auto& l : lines) widest = std::max(widest, textWidth(f, l));
-            bool fits = height <= boxHeight && (wrapWidth > 0 || widest <= static_cast<int>(dst.w));
-            if (fits || size <= minPx) break;
-            size = std::max(minPx, size - std::max(1, size / 12));
         }
         const int skip = TTF_FontLineSkip(f);
         int width = 1;
-        for (auto& l : lines) width = std::max(width, textWidth(f, l));
+        for (auto& l : lines) width = std::max(width, textWidth(f, l.text));
+        if (surfaceWidth > 0) width = surfaceWidth;
         SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, width, std::max(1, skip * static_cast<int>(lines.size())), 32,
                                                            SDL_PIXELFORMAT_ARGB8888);
         if (!surf) return;
         SDL_FillRect(surf, nullptr, SDL_MapRGBA(surf->format, 255, 255, 255, 0));
         for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].empty()) continue;
-            SDL_Surface* line = TTF_RenderUTF8_Blended(f, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+            if (lines[i].text.empty()) continue;
+            SDL_Surface* line = TTF_RenderUTF8_Blended(f, lines[i].text.c_str(), SDL_Color{255, 255, 255, 255});
             if (!line) continue;
-            int x = 0;
-            if (t.halign == HAlign::Center) x = (width - line->w) / 2;
-            else if (t.halign == HAlign::Right) x = width - line->w;
+            // Each line sits in its own free span when the frame leans, else in the widest line.
+            int spanLeft = surfaceWidth > 0 ? lines[i].left : 0;
+            int spanWidth = surfaceWidth > 0 ? lines[i].width : width;
+            int x = spanLeft;
+            if (t.halign == HAlign::Center) x = spanLeft + (spanWidth - line->w) / 2;
+            else if (t.halign == HAlign::Right) x = spanLeft + spanWidth - line->w;
             SDL_Rect at{x, static_cast<int>(i) * skip, line->w, line->h};
             SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
             SDL_BlitSurface(line, nullptr, surf, &at);

@@ -271,7 +271,7 @@ std::unique_ptr<Node> Builder::node(const json& j, const std::string& parentPath
 
 void Builder::widgets(Node& n, const json& j, const std::string& path) {
     if (auto it = j.find("text"); it != j.end()) {
-        checkKeys(*it, {"text", "color", "size", "bold", "align", "valign", "wrap", "fit", "raycast"}, "text", path);
+        checkKeys(*it, {"text", "color", "size", "bold", "align", "valign", "wrap", "fit", "shrink", "lean", "raycast"}, "text", path);
         Text& t = n.addText();
         t.setText(get<std::string>(*it, "text", "", path));
         t.color = color(*it, "color", t.color, path);
@@ -281,6 +281,14 @@ void Builder::widgets(Node& n, const json& j, const std::string& path) {
         t.valign = valign(*this, get<std::string>(*it, "valign", "middle", path), path);
         t.wrap = get<bool>(*it, "wrap", true, path);
         t.minFontSize = get<int>(*it, "fit", 0, path);
+        t.shrinkTo = get<int>(*it, "shrink", 0, path);
+        if (auto lean = it->find("lean"); lean != it->end()) {
+            if (!lean->is_array() || lean->size() != 2 || !(*lean)[0].is_number_integer() ||
+                !(*lean)[1].is_number_integer() || (*lean)[0].get<int>() < 0 || (*lean)[1].get<int>() < 0)
+                fail(path, "text lean is [left, right], two whole numbers of pixels, 0 or more");
+            t.leanLeft = (*lean)[0].get<int>();
+            t.leanRight = (*lean)[1].get<int>();
+        }
         t.raycastTarget = get<bool>(*it, "raycast", false, path);
     }
     if (auto it = j.find("image"); it != j.end()) {

@@ -1,5 +1,7 @@
 #include "platform/TextLayout.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace zv {
@@ -49,9 +51,11 @@ bool fits(TTF_Font* font, std::string_view text, int maxWidth) {
     return textWidth(font, text) <= maxWidth;
 }
 
+using WidthOf = std::function<int(size_t)>;
+
 // Breaks a word wider than a line between characters: each piece is the longest prefix that
 // fits, at least one character. The last piece is returned so the caller can go on after it.
-std::string breakWord(TTF_Font* font, std::string_view word, int maxWidth,
+std::string breakWord(TTF_Font* font, std::string_view word, const WidthOf& widthOf,
                       std::vector<std::string>& lines) {
     std::string piece;
     size_t i = 0;
@@ -59,7 +63,7 @@ std::string breakWord(TTF_Font* font, std::string_view word, int maxWidth,
         size_t n = charLength(word, i);
         std::string candidate = piece;
         candidate.append(word.substr(i, n));
-        if (!piece.empty() && !fits(font, candidate, maxWidth)) {
+        if (!piece.empty() && !fits(font, candidate, widthOf(lines.size()))) {
             lines.push_back(std::move(piece));
             piece.assign(word.substr(i, n));
         } else {
@@ -70,7 +74,7 @@ std::string breakWord(TTF_Font* font, std::string_view word, int maxWidth,
     return piece;
 }
 
-void wrapParagraph(TTF_Font* font, std::string_view para, int maxWidth,
+void wrapParagraph(TTF_Font* font, std::string_view para, const WidthOf& widthOf,
                    std::vector<std::string>& lines) {
     std::string line;
     size_t pos = 0;
@@ -84,17 +88,123 @@ void wrapParagraph(TTF_Font* font, std::string_view para, int maxWidth,
         std::string_view word = para.substr(pos, end - pos);
         pos = end;
         std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-        if (fits(font, candidate, maxWidth)) {
+        if (fits(font, candidate, widthOf(lines.size()))) {
             line = std::move(candidate);
             continue;
         }
         if (!line.empty()) lines.push_back(std::move(line));
-        line = fits(font, word, maxWidth) ? std::string(word) : breakWord(font, word, maxWidth, lines);
+        line = fits(font, word, widthOf(lines.size())) ? std::string(word) : breakWord(font, word, widthOf, lines);
     }
     lines.push_back(std::move(line));
 }
 
+// The words of a text as wrapping sees them (runs between spaces and line ends).
+std::vector<std::string_view> wordsOf(std::string_view s) {
+    std::vector<std::string_view> words;
+    size_t pos = 0;
+    while (pos < s.size()) {
+        size_t end = s.find_first_of(" \n", pos);
+        if (end == std::string_view::npos) end = s.size();
+        if (end > pos) words.push_back(s.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return words;
+}
+
+// The free span of line I of N, at line spacing SKIP, in FRAME: each side moves in by its lean
+// times the line's farthest distance from the box's middle height, over half the height.
+FittedLine spanOf(const TextFrame& frame, size_t i, size_t n, int skip) {
+    const double half = frame.height / 2.0;
+    const double top = half - n * skip / 2.0 + static_cast<double>(i) * skip;
+    const double far = std::max(std::abs(top - half), std::abs(top + skip - half));
+    const double t = half > 0 ? std::min(1.0, far / half) : 1.0;
+    FittedLine span;
+    span.left = static_cast<int>(std::ceil(frame.leanLeft * t));
+    span.width = frame.width - span.left - static_cast<int>(std::ceil(frame.leanRight * t));
+    return span;
+}
+
+// Lays the text out in exactly N lines at FONT's size; false when it takes another number of
+// lines, a word had to be broken or the lines are taller than the box.
+bool layOut(TTF_Font* font, std::string_view text, const TextFrame& frame, size_t n, FittedText& out) {
+    const int skip = TTF_FontLineSkip(font);
+    if (static_cast<long>(n) * skip > frame.height) return false;
+    auto lines = wrapText(font, text, [&](size_t i) { return spanOf(frame, i, n, skip).width; });
+    if (lines.size() != n) return false;
+    // A word broken between lines shows up as more, shorter words.
+    std::vector<std::string_view> wrapped;
+    for (const auto& line : lines)
+        for (auto w : wordsOf(line)) wrapped.push_back(w);
+    auto words = wordsOf(text);
+    if (!std::equal(words.begin(), words.end(), wrapped.begin(), wrapped.end())) return false;
+    out.lines.clear();
+    for (size_t i = 0; i < n; ++i) {
+        FittedLine l = spanOf(frame, i, n, skip);
+        if (textWidth(font, lines[i]) > l.width) return false;
+        l.text = std::move(lines[i]);
+        out.lines.push_back(std::move(l));
+    }
+    out.lineSkip = skip;
+    return true;
+}
+
+// The sizes tried, from MAXSIZE down to MINSIZE, in steps of about a twelfth.
+std::vector<int> sizesOf(const TextFrame& f) {
+    std::vector<int> sizes;
+    int minSize = std::max(1, std::min(f.minSize, f.maxSize));
+    for (int s = std::max(1, f.maxSize);; s = std::max(minSize, s - std::max(1, s / 12))) {
+        sizes.push_back(s);
+        if (s <= minSize) break;
+    }
+    return sizes;
+}
+
 }  // namespace
+
+TextFrame scaleFrame(const TextFrame& f, float scale) {
+    auto px = [&](int v) { return std::max(1, static_cast<int>(std::lround(v * scale))); };
+    auto lean = [&](int v) { return static_cast<int>(std::lround(v * scale)); };
+    return {px(f.width), px(f.height), lean(f.leanLeft), lean(f.leanRight), px(f.maxSize), px(f.shrinkTo), px(f.minSize)};
+}
+
+FittedText fitText(const std::function<TTF_Font*(int)>& fontAt, std::string_view text, const TextFrame& frame) {
+    FittedText out;
+    const auto sizes = sizesOf(frame);
+    if (wordsOf(text).empty()) {
+        out.fits = true;
+        out.size = sizes.front();
+        return out;
+    }
+    auto tryAt = [&](int size, size_t n) {
+        TTF_Font* font = fontAt(size);
+        if (!font || !layOut(font, text, frame, n, out)) return false;
+        out.size = size;
+        out.fits = true;
+        return true;
+    };
+    auto capacity = [&](int size) {
+        TTF_Font* font = fontAt(size);
+        int skip = font ? std::max(1, TTF_FontLineSkip(font)) : frame.height + 1;
+        return static_cast<size_t>(std::max(0, frame.height / skip));
+    };
+    // Down to shrinkTo, fewer lines come first; below it, the larger size.
+    for (size_t n = 1; n <= capacity(sizes.back()); ++n)
+        for (int size : sizes)
+            if (size >= frame.shrinkTo && tryAt(size, n)) return out;
+    for (int size : sizes)
+        if (size < frame.shrinkTo)
+            for (size_t n = 1; n <= capacity(size); ++n)
+                if (tryAt(size, n)) return out;
+    // Nothing fits: the smallest size, wrapped as the box's full width allows.
+    out = FittedText{};
+    out.size = sizes.back();
+    if (TTF_Font* font = fontAt(out.size)) {
+        out.lineSkip = TTF_FontLineSkip(font);
+        for (auto& l : wrapText(font, text, frame.width)) out.lines.push_back({std::move(l), 0, frame.width});
+    }
+    return out;
+}
+
 
 int textWidth(TTF_Font* font, std::string_view utf8) {
     if (utf8.empty() || !font) return 0;
@@ -105,6 +215,10 @@ int textWidth(TTF_Font* font, std::string_view utf8) {
 }
 
 std::vector<std::string> wrapText(TTF_Font* font, std::string_view utf8, int maxWidth) {
+    return wrapText(font, utf8, [maxWidth](size_t) { return maxWidth; });
+}
+
+std::vector<std::string> wrapText(TTF_Font* font, std::string_view utf8, const std::function<int(size_t)>& widthOf) {
     std::vector<std::string> lines;
     if (utf8.empty()) return lines;
     size_t start = 0;
@@ -112,7 +226,7 @@ std::vector<std::string> wrapText(TTF_Font* font, std::string_view utf8, int max
         size_t nl = utf8.find('\n', start);
         std::string_view para =
             utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-        wrapParagraph(font, para, maxWidth, lines);
+        wrapParagraph(font, para, widthOf, lines);
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }

@@ -36,6 +36,11 @@ public:
     VAlign valign = VAlign::Middle;
     bool wrap = true;
     int minFontSize = 0;  // >0: shrink down to this size until the text fits its rectangle
+    // With minFontSize: the size a wrapping text shrinks to before it takes another line (0:
+    // none, it wraps first), and how far the box's left and right borders lean in toward its
+    // top and bottom edges (the slanted sides of the frame it is drawn in); see TextFrame.
+    int shrinkTo = 0;
+    int leanLeft = 0, leanRight = 0;
     bool raycastTarget = false;
     // Raises whenever something that needs a new rasterisation changes.
     unsigned version() const { return version_; }

@@ -5,6 +5,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -32,39 +33,47 @@ bool containsPhrase(const std::vector<std::string>& words, const std::vector<std
     return std::search(words.begin(), words.end(), phrase.begin(), phrase.end()) != words.end();
 }
 
+// The shipped regular font, opened once at each size the fitting asks for.
 struct Fonts {
-    TTF_Font* question = nullptr;
-    TTF_Font* answer = nullptr;
-    explicit Fonts(const fs::path& dir) {
+    fs::path file;
+    mutable std::map<int, TTF_Font*> sizes;
+    TTF_Font* question = nullptr;  // at the question's size, for the characters rule
+    explicit Fonts(const fs::path& dir) : file(dir / lozenge::kFontFile) {
         if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("TTF_Init: ") + TTF_GetError());
-        fs::path file = dir / lozenge::kFontFile;
-        question = TTF_OpenFont(file.c_str(), lozenge::kQuestionFontSize);
-        answer = TTF_OpenFont(file.c_str(), lozenge::kAnswerFontSize);
-        if (!question || !answer)
-            throw std::runtime_error("cannot open the font " + file.string() + ": " + TTF_GetError());
+        question = at(lozenge::kQuestion.maxSize);
+        if (!question) throw std::runtime_error("cannot open the font " + file.string() + ": " + TTF_GetError());
     }
     ~Fonts() {
-        if (question) TTF_CloseFont(question);
-        if (answer) TTF_CloseFont(answer);
+        for (auto& [size, font] : sizes)
+            if (font) TTF_CloseFont(font);
+    }
+    TTF_Font* at(int size) const {
+        auto [it, added] = sizes.try_emplace(size, nullptr);
+        if (added) it->second = TTF_OpenFont(file.c_str(), size);
+        return it->second;
     }
 };
 
-// The text's problem with the box it is shown in, or "" when it fits: more lines than the box
-// has, or a single word wider than the box (it would be broken between letters).
-std::string fitProblem(TTF_Font* font, const std::string& text, int width, int maxLines, int size) {
-    auto lines = wrapText(font, text, width);
-    std::string where = " at " + std::to_string(size) + " px in a box " + std::to_string(width) + " px wide";
-    if (static_cast<int>(lines.size()) > maxLines)
-        return "needs " + std::to_string(lines.size()) + " lines" + where + ", at most " +
-               std::to_string(maxLines);
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find(' ', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string word = text.substr(pos, end - pos);
-        if (int w = textWidth(font, word); w > width)
-            return "the word \"" + word + "\" is " + std::to_string(w) + " px wide" + where;
-        pos = end + 1;
+// The text's problem with its frame, or "" when it fits at every screen scale measured. The game
+// shrinks and wraps the text by the same rule (fitText), so a text refused here would run past
+// its frame on screen even at the smallest size.
+std::string fitProblem(const Fonts& fonts, const std::string& text, const TextFrame& logical) {
+    for (float scale : lozenge::kScales) {
+        const TextFrame frame = scaleFrame(logical, scale);
+        if (fitText([&](int size) { return fonts.at(size); }, text, frame).fits) continue;
+        std::string where = "in a box " + std::to_string(frame.width) + " x " + std::to_string(frame.height) +
+                            " px even at " + std::to_string(frame.minSize) + " px";
+        if (scale != 1.0f) where += " (the " + std::to_string(std::lround(1080 * scale)) + " px wide screen)";
+        size_t pos = 0;
+        while (pos < text.size()) {
+            size_t end = text.find(' ', pos);
+            if (end == std::string::npos) end = text.size();
+            std::string word = text.substr(pos, end - pos);
+            if (int w = textWidth(fonts.at(frame.minSize), word); w > frame.width - frame.leanRight - frame.leanLeft)
+                return "the word \"" + word + "\" is " + std::to_string(w) + " px wide, too wide " + where;
+            pos = end + 1;
+        }
+        return "does not fit " + where;
     }
     return {};
 }
@@ -94,16 +103,12 @@ void checkQuestion(const SourceQuestion& q, const std::string& language, const F
         }
     }
 
-    if (auto why = fitProblem(fonts.question, q.fields[kQuestion], lozenge::kQuestionWidth,
-                              lozenge::kQuestionMaxLines, lozenge::kQuestionFontSize);
-        !why.empty())
+    if (auto why = fitProblem(fonts, q.fields[kQuestion], lozenge::kQuestion); !why.empty())
         problem("too-long", "question " + why);
 
     for (size_t f = kCorrect; f <= kWrong3; ++f) {
         const std::string shown = Culture::toUpper(q.fields[f], culture);
-        if (auto why = fitProblem(fonts.answer, shown, lozenge::kAnswerWidth, lozenge::kAnswerMaxLines,
-                                  lozenge::kAnswerFontSize);
-            !why.empty())
+        if (auto why = fitProblem(fonts, shown, lozenge::kAnswer); !why.empty())
             problem("too-long", std::string(kFieldNames[f]) + " \"" + shown + "\" " + why);
         if (refersToOtherAnswers(q.fields[f], language))
             problem("referring-answer", std::string(kFieldNames[f]) + " \"" + q.fields[f] +

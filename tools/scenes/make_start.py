@@ -135,12 +135,14 @@ def lozenge(k):
     left = k in (1, 3)
     side = "left" if left else "right"
     x, y = LOZENGE_BOXES[k]
-    letter_x, text_x = (48, 96) if left else (26, 72)
+    letter_x, text_x = (48, 104) if left else (26, 82)
     return node("ABCD"[k - 1], [x, y, LOZENGE_W, LOZENGE_H], children=[
-        # 0: letter label, 1: answer text (width 390, two lines at 34 or three at 26), 2: the control
+        # 0: letter label, 1: answer text, 2: the control. The text's frame (kAnswer of
+        # LozengeMetrics.h) begins 14 px after the letter label's "A:" and ends before the
+        # right-hand point, whose slant it follows.
         node("Letter", [letter_x, 0, 60, LOZENGE_H],
              text=text("ABCD"[k - 1] + ":", 36, GOLD, bold=True, align="left", wrap=False)),
-        node("Text", [text_x, 10, 390, 100], text=text("", 34, WHITE, wrap=True, fit=26)),
+        node("Text", [text_x, 14, 376, 92], text=text("", 34, WHITE, wrap=True, fit=26, shrink=26, lean=[0, 22])),
         node("Control", [0, 0, LOZENGE_W, LOZENGE_H],
              button={"onClick": f"UIManager.AnswerButton({k})", "tint": False},
              onEnter=f"UIManager.HighLightAnswer({k})", onLeave=f"UIManager.UnhighLightAnswer({k})"),
@@ -173,9 +175,11 @@ def lozenge_panel():
         node("Stage", [135, 500, 810, 360], image=image("art/logo.svg", raycast=False)),
         # 1: walk away with the money reached
         pill("WalkAway", [330, 1556, 420, 116], "gold", "ÇEKİL", 46, "UIManager.money_taken"),
-        # 2: the question area; its child 0 is the question text (960 wide, three lines at 42)
+        # 2: the question area; its child 0 is the question text, in the frame kQuestion of
+        # LozengeMetrics.h: centred on the hexagon's middle height, below the number line, its
+        # sides following the hexagon's slanted borders
         node("Question", QUESTION_BOX, image=image("art/question_panel.svg"), children=[
-            node("Text", [36, 50, 960, 160], text=text("", 42, WHITE, wrap=True, fit=32)),
+            node("Text", [48, 50, 936, 160], text=text("", 42, WHITE, wrap=True, fit=32, shrink=38, lean=[35, 35])),
             # 1: the question's number and its prize, written by the code
             node("Line", [136, 16, 760, 36], text=text("", 26, GOLD_LIGHT, bold=True, wrap=False, fit=20)),
         ]),

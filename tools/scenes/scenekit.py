@@ -38,7 +38,7 @@ def node(name, box=None, active=True, children=None, **widgets):
     return n
 
 
-def text(t, size, color=WHITE, bold=False, align=None, valign=None, wrap=None, fit=None):
+def text(t, size, color=WHITE, bold=False, align=None, valign=None, wrap=None, fit=None, shrink=None, lean=None):
     w = {"text": t, "size": size, "color": color}
     if bold:
         w["bold"] = True
@@ -50,6 +50,10 @@ def text(t, size, color=WHITE, bold=False, align=None, valign=None, wrap=None, f
         w["wrap"] = wrap
     if fit:
         w["fit"] = fit
+    if shrink:
+        w["shrink"] = shrink
+    if lean:
+        w["lean"] = lean
     return w
 
 
