@@ -760,3 +760,55 @@ TEST_F(EngineTest, APointerOverAChildIsOverItsBoundAncestorsToo) {
 
 }  // namespace
 }  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+// A panel changes its state at once and only its look follows: tests, tasks and input see it
+// open or closed on the spot, while it fades over Node::kPanelFadeSeconds.
+TEST_F(EngineTest, APanelFadesInAndOutWhileItsStateChangesAtOnce) {
+    launchScene(R"J({"nodes": [ { "name": "Logic", "components": [ { "type": "Probe" } ] },
+        { "name": "Canvas", "children": [
+          { "name": "Back", "image": {"color": [0, 0, 255, 255]} },
+          { "name": "Behind", "box": [100, 100, 400, 400], "image": {"color": [0, 0, 255, 255]},
+            "button": { "onClick": "Probe.HitInt(1)" } },
+          { "name": "Hidden", "active": false, "box": [600, 100, 400, 400], "image": {"color": [255, 0, 0, 255]} },
+          { "name": "Panel", "active": false, "panel": true, "image": {"color": [0, 0, 0, 0]}, "children": [
+            { "name": "Close", "box": [100, 100, 400, 400], "image": {"color": [0, 255, 0, 255]},
+              "button": { "onClick": "Probe.HitInt(2)" },
+              "children": [ { "name": "Label", "box": [0, 300, 400, 100], "text": {"text": "Close", "size": 40} } ] } ] } ] } ]})J");
+    frames(1);
+    Renderer& r = app().offscreen();
+    Node& panel = *app().scene().find("Panel");
+    auto green = [](SDL_Color c) { return c.r == 0 && c.g == 255 && c.b == 0; };
+    auto blue = [](SDL_Color c) { return c.r == 0 && c.g == 0 && c.b == 255; };
+
+    panel.SetActive(true);
+    EXPECT_TRUE(node("Canvas/Panel")["activeInHierarchy"].get<bool>());
+    frames(1);
+    SDL_Color opening = pixelAt(app(), 300, 200);
+    EXPECT_FALSE(green(opening) || blue(opening)) << "one frame in, the panel is on its way in";
+    const auto texts = r.stats().textRasters;
+    wait(Node::kPanelFadeSeconds);
+    EXPECT_TRUE(green(pixelAt(app(), 300, 200))) << "the panel has its final look after the fade";
+    EXPECT_EQ(r.stats().textRasters, texts) << "the fade only tints and moves the label";
+    ASSERT_TRUE(press("Canvas/Panel/Close"));
+
+    panel.SetActive(false);
+    EXPECT_FALSE(node("Canvas/Panel")["activeInHierarchy"].get<bool>());
+    EXPECT_FALSE(cmd("press Canvas/Panel/Close")["reached"].get<bool>()) << "a closing panel takes no input";
+    frames(1);
+    EXPECT_FALSE(blue(pixelAt(app(), 300, 200))) << "the closing panel is still drawn while it fades";
+    EXPECT_TRUE(press("Canvas/Behind")) << "what lies under a closing panel takes the press";
+    wait(Node::kPanelFadeSeconds);
+    EXPECT_TRUE(blue(pixelAt(app(), 300, 200)));
+    EXPECT_TRUE(blue(pixelAt(app(), 800, 200))) << "a hidden node that is no panel is never drawn";
+    EXPECT_EQ(r.stats().textRasters, texts);
+    std::vector<std::string> hits;
+    for (const auto& t : trace())
+        if (t.find(" hit ") != std::string::npos) hits.push_back(t.substr(t.find(" hit ") + 1));
+    EXPECT_EQ(hits, (std::vector<std::string>{"hit 2", "hit 1"}));
+}
+
+}  // namespace
+}  // namespace zv::test

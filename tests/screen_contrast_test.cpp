@@ -156,6 +156,7 @@ TEST_F(ContrastTest, EveryTextOnTheGameScreenReadsAtFourAndAHalfToOne) {
         ASSERT_TRUE(press("@UIManager.lozengoUp/Back"));
         EXPECT_EQ(unreadable("BACK's question"), "");
         ASSERT_TRUE(press("@UIManager.panel_backconfirm/No"));
+        wait(Node::kPanelFadeSeconds);  // the question's panel fades away before the pick is judged
         ASSERT_TRUE(press(control(correct())));
         EXPECT_EQ(unreadable("the pick"), "");
         until([&] { return game().state != State::FINAL_ANSWER_GIVEN; }, 4, "the verdict");

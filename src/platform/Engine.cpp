@@ -81,6 +81,7 @@ void Engine::frame(double realDt) {
         s.startPending();
         s.update();
         s.advanceAnimators(Time::deltaTime());
+        s.advanceFades(Time::unscaledDeltaTime());
         s.stepTasks();
         if (s.destroyPending()) input_.forget();  // the pointer may have been over what went
     }

@@ -1,5 +1,7 @@
 #include "platform/Node.h"
 
+#include <algorithm>
+
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Scene.h"
@@ -18,7 +20,35 @@ bool Node::activeInHierarchy() const {
 void Node::SetActive(bool active) {
     if (active == active_) return;
     active_ = active;
+    if (fades_) startFade();
     if (active && activeInHierarchy()) onBecameActive();
+}
+
+void Node::fadeAsPanel() {
+    fades_ = true;
+    look_ = active_ ? 1.0f : 0.0f;
+}
+
+// A panel that cannot be seen (a parent is hidden) takes its new look at once; otherwise the
+// scene moves it there frame by frame, from wherever an unfinished fade left it.
+void Node::startFade() {
+    if (parent_ && !parent_->activeInHierarchy()) {
+        look_ = active_ ? 1.0f : 0.0f;
+        return;
+    }
+    scene_.startFade(*this);
+}
+
+bool Node::advanceFade(float dt) {
+    const float step = dt / kPanelFadeSeconds;
+    look_ = active_ ? std::min(1.0f, look_ + step) : std::max(0.0f, look_ - step);
+    return look_ == (active_ ? 1.0f : 0.0f);
+}
+
+float Node::panelLook() const {
+    if (!fades_) return 1.0f;
+    const float rest = 1.0f - look_;  // ease out: quick at first, settling gently
+    return 1.0f - rest * rest * rest;
 }
 
 void Node::onBecameActive() {

@@ -35,6 +35,16 @@ public:
     // that becomes active with it.
     void SetActive(bool active);
 
+    // A panel opens and closes with a short fade: its active flag changes at once, so input,
+    // tasks and tests see the new state on the spot, and only its look follows, over
+    // kPanelFadeSeconds of real time. A closing panel takes no input but is drawn while it fades.
+    static constexpr float kPanelFadeSeconds = 0.15f;
+    void fadeAsPanel();                       // from now on (the scene file's "panel": true)
+    bool fadesAsPanel() const { return fades_; }
+    float panelLook() const;                  // eased: 0 not shown, 1 fully shown
+    bool fadingOut() const { return fades_ && !active_ && look_ > 0; }
+    bool advanceFade(float dt);               // by the scene; true once the look has arrived
+
     Node* parent() const { return parent_; }
     size_t childCount() const { return children_.size(); }
     // Child by position; nullptr when out of range.
@@ -93,11 +103,14 @@ public:
 
 private:
     void onBecameActive();
+    void startFade();
 
     Scene& scene_;
     std::string name_;
     std::string tag_;
     bool active_ = true;
+    bool fades_ = false;
+    float look_ = 1;  // how far a panel's fade has come: 0 closed, 1 open
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::unique_ptr<Text> text_;

@@ -15,6 +15,9 @@
 
 namespace zv {
 
+// How far, in logical pixels, a panel's contents travel while it fades (Node::fadeAsPanel).
+constexpr float kPanelRise = 28.0f;
+
 // A label's rasterised texture and what it was made from.
 struct Text::Cache {
     SDL_Texture* tex = nullptr;
@@ -135,8 +138,9 @@ void Renderer::draw(Scene& scene) {
 }
 
 void Renderer::drawNode(Node& n, const Rect& parentLocal, const Xform& parentX, float alpha) {
-    if (!n.activeSelf()) return;
-    alpha *= n.alpha;
+    if (!n.activeSelf() && !n.fadingOut()) return;
+    const float look = n.panelLook();
+    alpha *= n.alpha * look;
     if (alpha <= 0.001f) return;
     Rect local = localRect(n, parentLocal);
     Xform x = childXform(n, local, parentX);
@@ -155,7 +159,11 @@ void Renderer::drawNode(Node& n, const Rect& parentLocal, const Xform& parentX, 
         clips_.push_back(r);
         SDL_RenderSetClipRect(out_, &clips_.back());
     }
-    for (auto& c : n.children()) drawNode(*c, local, x, alpha);
+    // A fading panel's contents rise the last few pixels into place as it opens, and sink as it
+    // closes; a move, not a scale, so no text or picture is rasterised again for it.
+    Xform inner = x;
+    if (look < 1.0f) inner.oy += kPanelRise * (1.0f - look) * x.scale;
+    for (auto& c : n.children()) drawNode(*c, local, inner, alpha);
     if (clip) {
         clips_.pop_back();
         SDL_RenderSetClipRect(out_, clips_.empty() ? nullptr : &clips_.back());

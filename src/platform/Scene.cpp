@@ -12,6 +12,7 @@ Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
     tasks_.clear();
+    fading_.clear();
     components_.clear();
     roots_.clear();
 }
@@ -170,6 +171,14 @@ void Scene::destroy(Node& node) {
     node.SetActive(false);
 }
 
+void Scene::startFade(Node& panel) {
+    if (std::find(fading_.begin(), fading_.end(), &panel) == fading_.end()) fading_.push_back(&panel);
+}
+
+void Scene::advanceFades(float dt) {
+    std::erase_if(fading_, [dt](Node* n) { return n->advanceFade(dt); });
+}
+
 bool Scene::destroyPending() {
     if (doomed_.empty()) return false;
     std::vector<Node*> doomed = std::exchange(doomed_, {});
@@ -187,6 +196,7 @@ bool Scene::destroyPending() {
             if (inside(&c->node())) tasks_.stopAll(c.get());
         std::erase_if(components_, [&](const std::unique_ptr<Component>& c) { return inside(&c->node()); });
         std::erase_if(animators_, [&](Animator* a) { return inside(&a->owner()); });
+        std::erase_if(fading_, [&](Node* f) { return inside(f); });
         if (Node* parent = n->parent()) {
             parent->detachChild(*n);
         } else {

@@ -52,6 +52,10 @@ public:
     void fixedUpdate();
     void update();
     void advanceAnimators(float dt);
+    // Panels whose fade is under way (Node::fadeAsPanel), moved on by real time each frame.
+    void startFade(Node& panel);
+    void advanceFades(float dt);
+    bool fading() const { return !fading_.empty(); }
     void stepTasks() { tasks_.step(); }
     void applicationPause(bool paused);
     // Destroys NODE with its subtree and their components at the end of the frame (after the
@@ -80,6 +84,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<Animator*> animators_;
+    std::vector<Node*> fading_;
     std::vector<Node*> doomed_;
     friend class SceneLoader;
 };

@@ -235,7 +235,7 @@ std::unique_ptr<Node> Builder::node(const json& j, const std::string& parentPath
     if (name.empty()) fail(path.empty() ? parentPath : path, "a node needs a name");
     checkKeys(j, {"name", "tag", "active", "rect", "box", "center", "scale", "alpha", "text", "image", "button",
                   "slider", "input", "dropdown", "scroll", "camera", "audio", "animator", "onEnter", "onLeave",
-                  "components", "children", "comment"},
+                  "components", "children", "comment", "panel"},
               "node", path);
     auto n = std::make_unique<Node>(scene, name);
     n->setTag(get<std::string>(j, "tag", "", path));
@@ -266,6 +266,7 @@ std::unique_ptr<Node> Builder::node(const json& j, const std::string& parentPath
     if (n->animator()) animator(*n, j.at("animator"), path);
     // Inactive nodes keep their flag; animators of active ones start when the scene starts.
     n->SetActive(active);
+    if (get<bool>(j, "panel", false, path)) n->fadeAsPanel();
     return n;
 }
 

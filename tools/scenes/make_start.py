@@ -226,7 +226,7 @@ def money_tree_panel():
         "Open": {"length": 0.25, "tracks": opening},
         "MoneyTreeClose": {"length": 0.25, "tracks": [{"path": "", "prop": "alpha", "keys": [[0, 1], [0.25, 0]]}]},
     }}
-    return node("moneyTreePanel", [90, 380, 900, 1350], False, icons + rows,
+    return node("moneyTreePanel", [90, 380, 900, 1350], False, icons + rows, panel=True,
                 image=image("art/panel.svg"), animator=fade)
 
 
@@ -292,7 +292,7 @@ def current_prize_panel():
                      image("art/panel_small.svg", raycast=False)),
         did_you_know("DidYouKnow", [100, 1392, 880, 320], [0, 0, 880, 54], [0, 60, 880, 240], 36, 36),
     ]
-    return node("currentPrizePanel", None, False, kids)
+    return node("currentPrizePanel", None, False, kids, panel=True)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -321,7 +321,7 @@ def audience_panel():
     kids += [node(f"Bar{'ABCD'[k]}", [c - BAR_W // 2, BAR_Y, BAR_W, BAR_H],
                   image=image("art/audience_bar.svg", raycast=False, fill=0, fillMethod="vertical"))
              for k, c in enumerate(BAR_CENTRES)]
-    return node("audiencePanel", JOKER_PANEL_BOX, False, kids, image=image("art/panel_small.svg"))
+    return node("audiencePanel", JOKER_PANEL_BOX, False, kids, image=image("art/panel_small.svg"), panel=True)
 
 
 def ringing():
@@ -331,7 +331,7 @@ def ringing():
 
 
 def phone_panel():
-    return node("phonePanel", JOKER_PANEL_BOX, False, [
+    return node("phonePanel", JOKER_PANEL_BOX, False, panel=True, children=[
         # 0: hidden when the friend answers
         node("Calling", [316, 360, 560, 90], text=text("☎  • • •", 50, GOLD_LIGHT, bold=True, wrap=False),
              animator=ringing()),
@@ -348,7 +348,7 @@ def phone_panel():
 
 
 def expert_panel():
-    return node("expertPanel", JOKER_PANEL_BOX, False, [
+    return node("expertPanel", JOKER_PANEL_BOX, False, panel=True, children=[
         node("Icon", [118, 310, 84, 84], image=image("art/jokers/11.svg", raycast=False)),
         # 1: the speech, shown after the greeting
         node("Speech", [316, 100, 600, 320], False, [
@@ -560,7 +560,7 @@ def report_popup(name, label, progress):
     if progress:
         kids.append(node("Progress", [30, 200, 740, 120], text=text("0.00%", 56, GOLD_LIGHT, bold=True, wrap=False)))
     plate = node("Plate", [140, 760, 800, 360], image=image("art/panel_small.svg"), children=kids)
-    return veil(name, [plate]) if progress else node(name, [0, 0, 1080, 1920], False, [plate])
+    return veil(name, [plate]) if progress else node(name, [0, 0, 1080, 1920], False, [plate], panel=True)
 
 
 def report_popups():

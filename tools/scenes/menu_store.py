@@ -200,7 +200,7 @@ def joker_page():
 
 
 def market():
-    return node("panel_market", [0, 200, 1080, 1720], False, [
+    return node("panel_market", [0, 200, 1080, 1720], False, panel=True, children=[
         node("Backdrop", image=image(color=[5, 7, 22, 255])),
         heading("Title", [50, 30, 800, 110], "MAĞAZA"),
         close_button("Close", [950, 36, 100, 100], "mainmenu.close_panels(3)"),

@@ -95,8 +95,9 @@ def close_button(name, box, on_click=None, interactable=True):
 
 
 def veil(name, children, active=False):
-    """A full-screen modal panel: the dim veil blocks every press below it."""
-    return node(name, None, active, children, image=image(color=DIM))
+    """A full-screen modal panel: the dim veil blocks every press below it. Like every panel it
+    fades in and out when shown and hidden."""
+    return node(name, None, active, children, image=image(color=DIM), panel=True)
 
 
 def spare(index):
