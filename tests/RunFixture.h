@@ -53,6 +53,14 @@ protected:
         untilAnswers();
         while (game().currentQuestionNumber < question && !HasFatalFailure()) winQuestion();
     }
+    // Wins every question of the run and waits for the top-prize panel.
+    void winTheTopPrize() {
+        winUpTo(15);
+        if (HasFatalFailure()) return;
+        untilAnswers();
+        ASSERT_TRUE(press(control(correct())));
+        until([&] { return ui().millionWinPanel->activeSelf(); }, 20, "the top prize panel");
+    }
     // Waits until the run's result panel has been credited and the review wait is over.
     void untilResult() {
         until([&] { return ui().currentPrizePanel->activeSelf() || ui().millionWinPanel->activeSelf(); }, 20,

@@ -93,11 +93,8 @@ TEST_F(AdvertTest, DoublingAResultCreditsItOnceMoreAndCountsToTwice) {
 TEST_F(AdvertTest, TopPrizeDoublingCountsToTheNewBalance) {
     play("en", 0.1, 5);
     setPref(profile::kPoint, 2500);
-    winUpTo(15);
+    winTheTopPrize();
     ASSERT_FALSE(HasFatalFailure());
-    untilAnswers();
-    ASSERT_TRUE(press(control(correct())));
-    until([&] { return ui().millionWinPanel->activeSelf(); }, 20, "the top prize panel");
     wait(1);
     ASSERT_TRUE(press("@UIManager.millionWinPanel/Double"));
     watchToTheEnd();

@@ -45,6 +45,7 @@ def main():
     write("art/panel.svg", ui.glass_panel(960, 1100))
     write("art/panel_small.svg", ui.glass_panel(960, 520))
     write("art/prize_banner.svg", ui.prize_banner())
+    write("art/sunburst.svg", ui.sunburst())
     for kind in ("gold", "blue", "green"):
         write(f"art/button_{kind}.svg", ui.button(kind))
     write("art/close_x.svg", ui.close_x())

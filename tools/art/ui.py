@@ -185,6 +185,23 @@ def prize_banner():
     return doc(w, h, b, defs + d2)
 
 
+def sunburst(size=1000, rays=24):
+    """Gold rays from the centre that fade out toward the edge: the light behind the top prize."""
+    c = size / 2
+    defs = rad("ray", [(0, PAL["gold_lt"], 0.9), (0.55, PAL["gold"], 0.35), (1, PAL["gold"], 0)],
+               cx=c, cy=c, r=c, user=True)
+    defs += rad("core", [(0, "#FFFFFF", 0.85), (0.35, PAL["gold_lt"], 0.45), (1, PAL["gold_lt"], 0)])
+    body = ""
+    half = math.pi / rays / 2  # each ray takes half of its share of the turn
+    for k in range(rays):
+        a = 2 * math.pi * k / rays
+        tip = [(c, c), (c + c * math.cos(a - half), c + c * math.sin(a - half)),
+               (c + c * math.cos(a + half), c + c * math.sin(a + half))]
+        body += f'<polygon points="{pts(tip)}" fill="url(#ray)"/>'
+    body += glow(c, c, c * 0.45, c * 0.45, "core")
+    return doc(size, size, body, defs)
+
+
 # Fill ramp, rim, shine and the gloss's top opacity. The blue and green ramps are deep enough
 # for their white labels to read at 4.5 : 1, gloss included; the gold one carries dark labels.
 BUTTONS = {

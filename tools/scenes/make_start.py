@@ -226,7 +226,7 @@ def money_tree_panel():
         "Open": {"length": 0.25, "tracks": opening},
         "MoneyTreeClose": {"length": 0.25, "tracks": [{"path": "", "prop": "alpha", "keys": [[0, 1], [0.25, 0]]}]},
     }}
-    return node("moneyTreePanel", [90, 380, 900, 1350], False, icons + rows, panel=True,
+    return node("moneyTreePanel", [90, 380, 900, 1350], False, icons + rows,
                 image=image("art/panel.svg"), animator=fade)
 
 
@@ -480,6 +480,82 @@ def lost_ads_panel():
     ])
 
 
+# The top prize's celebration, in seconds from the panel's opening: the prize ladder climbs to
+# the top, the top row flares, the ladder lifts away to show the card, and confetti falls on it.
+CLIMB_START, CLIMB_STEP = 0.2, 0.075   # row n lights at CLIMB_START + (n - 1) * CLIMB_STEP
+CLIMB_TOP = CLIMB_START + 14 * CLIMB_STEP
+LIFT_START, LIFT_END = CLIMB_TOP + 0.55, CLIMB_TOP + 0.95
+CONFETTI_COLOURS = [GOLD, GOLD_LIGHT, WHITE, RED, GREEN, [63, 216, 255, 255], [47, 111, 224, 255]]
+
+
+def climb_row(question, y):
+    safe = question in (5, 10, 15)
+    art = "art/money_row_safe.svg" if safe else "art/money_row.svg"
+    label = PRIZES[question - 1] + " $"
+    lit = CLIMB_START + (question - 1) * CLIMB_STEP
+    return node(f"Row{question}", [0, y, 600, 42], image=image(art, raycast=False), children=[
+        node("Prize", [40, 0, 520, 42], text=text(label, 28, WHITE if safe else GOLD, bold=True, wrap=False)),
+        # lights as the climb passes it, and stays lit
+        node("Lit", [0, 0, 600, 42], image=image("art/money_row_current.svg", raycast=False), alpha=0, children=[
+            node("Prize", [40, 0, 520, 42], text=text(label, 28, INK, bold=True, wrap=False)),
+        ], animator={"default": "Climb", "states": {"Climb": {"length": lit + 0.12, "tracks": [
+            {"path": "", "prop": "alpha", "keys": [[0, 0], [lit, 0], [lit + 0.12, 1]]}]}}}),
+    ])
+
+
+def climb():
+    """The ladder on a card of its own over the top of the prize card: the rows light from 100 $
+    up to 1 000 000 $ while a gold marker climbs beside them, then the card lifts away. It takes
+    no presses: the controls below it stay where the player sees them."""
+    rows = [climb_row(q, 50 + (15 - q) * 46) for q in range(15, 0, -1)]
+    first_y, top_y = 50 + 14 * 46, 50
+    marker = node("Marker", [-52, first_y + 5, 32, 32], image=image(color=GOLD_LIGHT, radius=16, raycast=False),
+                  animator={"default": "Climb", "states": {"Climb": {"length": CLIMB_TOP, "tracks": [
+                      {"path": "", "prop": "y", "keys": [[0, 0], [CLIMB_START, 0], [CLIMB_TOP, top_y - first_y]]}]}}})
+    ladder = node("Ladder", [180, 0, 600, 780], children=rows + [marker])
+    flare = [[0, 1], [CLIMB_TOP, 1], [CLIMB_TOP + 0.15, 1.12], [CLIMB_TOP + 0.3, 1], [CLIMB_TOP + 0.45, 1.12],
+             [CLIMB_TOP + 0.6, 1]]
+    lift = {"default": "Climb", "states": {"Climb": {"length": LIFT_END, "tracks": [
+        {"path": "", "prop": "alpha", "keys": [[0, 1], [LIFT_START, 1], [LIFT_END, 0]]},
+        {"path": "", "prop": "y", "keys": [[0, 0], [LIFT_START, 0], [LIFT_END, -60]]},
+        {"path": "Ladder/#0", "prop": "scale", "keys": flare},
+        {"path": "", "prop": "active", "keys": [[0, 1], [LIFT_END, 0]]}]}}}
+    return node("Climb", [60, 330, 960, 780], image=image("art/panel.svg", raycast=False), children=[ladder],
+                animator=lift)
+
+
+def confetti(seed=15, pieces=64):
+    """Pieces of coloured paper that fall over the card in two waves once the ladder has gone,
+    drifting from side to side and turning (a flattening and widening of each piece)."""
+    import random
+    rnd = random.Random(seed)
+    kids, tracks = [], []
+    end = 0
+    for k in range(pieces):
+        wave = LIFT_START if k % 2 == 0 else LIFT_START + 1.3
+        t0 = round(wave + rnd.uniform(0, 0.9), 2)
+        fall = round(rnd.uniform(2.2, 3.2), 2)
+        x = rnd.randrange(20, 1040)
+        w, h = rnd.choice([(26, 42), (30, 30), (20, 48)])
+        colour = CONFETTI_COLOURS[k % len(CONFETTI_COLOURS)]
+        kids.append(node(f"Piece{k}", [x, -60, w, h], image=image(color=colour, radius=4, raycast=False)))
+        sway = rnd.choice([-1, 1]) * rnd.randrange(30, 90)
+        tracks.append({"path": f"#{k}", "prop": "y", "keys": [[0, 0], [t0, 0], [round(t0 + fall, 2), 2040]]})
+        tracks.append({"path": f"#{k}", "prop": "x", "keys": [
+            [0, 0], [t0, 0], [round(t0 + fall / 3, 2), sway], [round(t0 + 2 * fall / 3, 2), -sway // 2],
+            [round(t0 + fall, 2), sway]]})
+        turn = round(rnd.uniform(0.35, 0.6), 2)
+        keys = [[0, 1]]
+        t = t0
+        while t < t0 + fall:
+            keys += [[round(t + turn / 2, 2), 0.3], [round(t + turn, 2), 1]]
+            t = round(t + turn, 2)
+        tracks.append({"path": f"#{k}", "prop": "scale", "keys": keys})
+        end = max(end, t0 + fall, t)
+    return node("Confetti", None, children=kids, animator={"default": "Fall", "states": {
+        "Fall": {"length": round(end, 2), "tracks": tracks}}})
+
+
 def million_win_panel():
     top = 350  # the card's top edge; everything below follows it
     title = node("Title", [100, top + 90, 880, 130],
@@ -488,19 +564,31 @@ def million_win_panel():
     return veil("millionWinPanel", [
         node("Card", [60, top, 960, 1180], image=image("art/panel.svg"), children=[
             node("Brand", [0, 28, 960, 60], text=text("ZENTROVAN", 36, GOLD, bold=True, wrap=False)),
+            # the light behind the player's picture, breathing once the ladder has gone
+            node("Light", [100, -22, 760, 760], image=image("art/sunburst.svg", raycast=False), alpha=0,
+                 animator={"default": "Shine", "states": {
+                     "Shine": {"length": 1.6, "loop": True, "tracks": [
+                         {"path": "", "prop": "alpha", "keys": [[0, 0.55], [0.8, 1], [1.6, 0.55]]}]},
+                 }}),
         ]),
         title,
         # 2: the player's nick
         node("Nick", [100, top + 510, 880, 80], text=text("OYUNCU", 52, WHITE, bold=True, wrap=False, fit=30)),
         # 3, 4: doubling advert and the prize, hidden by the doubling reward, which shows 6
         pill("Double", [300, top + 774, 480, 130], "green", "x2 ÖDÜL", 48),
-        node("Amount", [100, top + 600, 880, 150], text=text("1 000 000 $", 100, GOLD, bold=True, wrap=False, fit=56)),
+        node("Amount", [100, top + 600, 880, 150], text=text("1 000 000 $", 100, GOLD, bold=True, wrap=False, fit=56),
+             animator={"default": "Pop", "states": {"Pop": {"length": LIFT_END + 0.5, "tracks": [
+                 {"path": "", "prop": "scale", "keys": [[0, 1], [LIFT_END, 1], [LIFT_END + 0.2, 1.18],
+                                                        [LIFT_END + 0.5, 1]]}]}}}),
         pill("Menu", [100, top + 950, 420, 120], "blue", "ANA MENÜ", 42, "UIManager.Menu"),
         node("Congrats", [100, top + 600, 880, 150], False,
              text=text("TEBRİKLER x2 KAZANDINIZ.", 52, GOLD_LIGHT, bold=True, wrap=False, fit=30)),
         pill("Replay", [560, top + 950, 420, 120], "gold", "TEKRAR OYNA", 40, "UIManager.Replay"),
         # 8, 9, 10: frame background, avatar, frame
         *profile_pictures([412, top + 230, 256, 256]),
+        # 11, 12: the celebration
+        climb(),
+        confetti(),
     ])
 
 
