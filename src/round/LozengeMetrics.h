@@ -15,8 +15,9 @@ inline constexpr const char* kFontFile = "DejaVuSans.ttf";  // in the assets' fo
 inline constexpr TextFrame kQuestion{936, 160, 35, 35, 42, 38, 32};
 
 // An answer, from after its letter label to the lozenge's right-hand point: that end leans in
-// 22 px at the frame's top and bottom edges. It keeps to one line down to 26 px.
-inline constexpr TextFrame kAnswer{376, 92, 0, 22, 34, 26, 26};
+// 22 px at the frame's top and bottom edges. It shrinks from 34 to 30 px to keep to one line;
+// a longer answer takes two lines, and shrinks further, to 26 px, only if it would overflow.
+inline constexpr TextFrame kAnswer{368, 92, 0, 22, 34, 30, 26};
 
 // The screen scales the check measures at: the logical screen, and the 540 x 960 and
 // 360 x 640 screens, where hinting rounds every glyph's advance to whole pixels.

@@ -135,14 +135,14 @@ def lozenge(k):
     left = k in (1, 3)
     side = "left" if left else "right"
     x, y = LOZENGE_BOXES[k]
-    letter_x, text_x = (48, 104) if left else (26, 82)
+    letter_x, text_x = (48, 110) if left else (26, 90)
     return node("ABCD"[k - 1], [x, y, LOZENGE_W, LOZENGE_H], children=[
         # 0: letter label, 1: answer text, 2: the control. The text's frame (kAnswer of
-        # LozengeMetrics.h) begins 14 px after the letter label's "A:" and ends before the
+        # LozengeMetrics.h) begins about 20 px after the letter label's "A:" and ends before the
         # right-hand point, whose slant it follows.
         node("Letter", [letter_x, 0, 60, LOZENGE_H],
              text=text("ABCD"[k - 1] + ":", 36, GOLD, bold=True, align="left", wrap=False)),
-        node("Text", [text_x, 14, 376, 92], text=text("", 34, WHITE, wrap=True, fit=26, shrink=26, lean=[0, 22])),
+        node("Text", [text_x, 14, 368, 92], text=text("", 34, WHITE, wrap=True, fit=26, shrink=30, lean=[0, 22])),
         node("Control", [0, 0, LOZENGE_W, LOZENGE_H],
              button={"onClick": f"UIManager.AnswerButton({k})", "tint": False},
              onEnter=f"UIManager.HighLightAnswer({k})", onLeave=f"UIManager.UnhighLightAnswer({k})"),
