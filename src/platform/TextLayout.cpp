@@ -129,6 +129,12 @@ FittedLine spanOf(const TextFrame& frame, size_t i, size_t n, int skip) {
 bool layOut(TTF_Font* font, std::string_view text, const TextFrame& frame, size_t n, FittedText& out) {
     const int skip = TTF_FontLineSkip(font);
     if (static_cast<long>(n) * skip > frame.height) return false;
+    // Quick refusal: the words, less a space at each break, are wider than all N lines together.
+    if (text.find('\n') == std::string_view::npos) {
+        long room = 0;
+        for (size_t i = 0; i < n; ++i) room += spanOf(frame, i, n, skip).width;
+        if (textWidth(font, text) - static_cast<long>(n - 1) * textWidth(font, " ") > room) return false;
+    }
     auto lines = wrapText(font, text, [&](size_t i) { return spanOf(frame, i, n, skip).width; });
     if (lines.size() != n) return false;
     // A word broken between lines shows up as more, shorter words.
