@@ -674,6 +674,23 @@ TEST_F(TextLayoutTest, FitTextShrinksBeforeItWrapsAndRefusesWhatCannotFitAtTheSm
     EXPECT_LT(q.lines[0].width, q.lines[1].width);
     EXPECT_EQ(q.lines[0].width, q.lines[2].width);
     EXPECT_GT(q.lines[0].left, 0);
+    // Balanced, the greedy "... of" / "which country?" break becomes two even lines.
+    TextFrame box{textWidth(fontAt(34), "ONE TWO THREE FOUR FIVE") + 4, 92, 0, 0, 34, 34, 34};
+    FittedText greedy = fitText(fontAt, "ONE TWO THREE FOUR FIVE SIX", box);
+    ASSERT_TRUE(greedy.fits);
+    ASSERT_EQ(greedy.lines.size(), 2u);
+    EXPECT_EQ(greedy.lines[1].text, "SIX");
+    FittedText even = greedy;
+    balanceLines(fontAt, "ONE TWO THREE FOUR FIVE SIX", box, even);
+    ASSERT_EQ(even.lines.size(), 2u);
+    EXPECT_EQ(even.size, greedy.size);
+    EXPECT_EQ(even.lines[0].text, "ONE TWO THREE");
+    EXPECT_EQ(even.lines[1].text, "FOUR FIVE SIX");
+    for (const FittedLine& l : even.lines) {
+        EXPECT_GE(l.left, 0);
+        EXPECT_LE(l.left + l.width, box.width);
+        EXPECT_LE(textWidth(fontAt(34), l.text), l.width);
+    }
     for (auto& [size, font] : fonts)
         if (font) TTF_CloseFont(font);
 }

@@ -361,6 +361,8 @@ void Renderer::drawText(Node& n, const SDL_FRect& dst, float alpha, float nodeSc
                 smaller.minSize = std::max(1, minPx / 2);
                 if (FittedText s2 = fitText(fontAt, content, smaller); s2.fits) fitted = std::move(s2);
             }
+            // Centred lines read best evened out; a left-aligned paragraph keeps its breaks.
+            if (t.halign == HAlign::Center) balanceLines(fontAt, content, frame, fitted);
             f = font(t.bold(), fitted.size);
             if (!f) return;
             lines = std::move(fitted.lines);

@@ -257,4 +257,29 @@ bool fontCanDraw(TTF_Font* font, std::string_view utf8, std::string* firstMissin
     return true;
 }
 
+void balanceLines(const std::function<TTF_Font*(int)>& fontAt, std::string_view text, const TextFrame& frame,
+                  FittedText& fitted) {
+    const size_t n = fitted.lines.size();
+    TTF_Font* font = fitted.fits && n >= 2 ? fontAt(fitted.size) : nullptr;
+    if (!font) return;
+    // The most the frame can be narrowed on both sides with the text still in N lines.
+    int lo = 0, hi = frame.width / 2;
+    FittedText best = fitted, trial;
+    while (lo < hi) {
+        const int squeeze = (lo + hi + 1) / 2;
+        TextFrame narrower = frame;
+        narrower.width -= 2 * squeeze;
+        if (layOut(font, text, narrower, n, trial)) {
+            for (auto& l : trial.lines) l.left += squeeze;
+            best = trial;
+            lo = squeeze;
+        } else {
+            hi = squeeze - 1;
+        }
+    }
+    best.size = fitted.size;
+    best.fits = true;
+    fitted = std::move(best);
+}
+
 }  // namespace zv

@@ -57,6 +57,12 @@ struct FittedText {
 // fit. When nothing fits, the text is laid out at minSize as it wraps, and fits is false.
 FittedText fitText(const std::function<TTF_Font*(int)>& fontAt, std::string_view utf8, const TextFrame& frame);
 
+// Evens out the lines of a fitted text: the same size and number of lines, broken where the
+// widest line is as narrow as it can be, so that a last line does not hold a single word. Each
+// line stays within its span of FRAME.
+void balanceLines(const std::function<TTF_Font*(int)>& fontAt, std::string_view text, const TextFrame& frame,
+                  FittedText& fitted);
+
 // The width in pixels of one line of text (0 for empty text or when the font cannot measure).
 int textWidth(TTF_Font* font, std::string_view utf8);
 
