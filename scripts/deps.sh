@@ -5,7 +5,7 @@
 # dpkg-shlibdeps (dpkg-dev) and file, its test lintian, desktop-file-validate and appstreamcli.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config
-      libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+      libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libvorbis-dev
       libsqlite3-dev sqlite3 nlohmann-json3-dev libicu-dev
       libcurl4-openssl-dev ca-certificates openssl
       libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -89,6 +89,8 @@ protected:
         o.echoLog = false;
         // No test talks to a board unless it starts one and says where.
         if (!board_.empty()) o.settings["board"] = board_;
+        o.mixerRate = mixerRate_;
+        o.mixerChannels = mixerChannels_;
         app_ = std::make_unique<App>(o);
         driver_ = std::make_unique<Driver>(*app_);
     }
@@ -121,6 +123,9 @@ protected:
 
     // The --board setting of the games this fixture starts ("": the settings files decide).
     std::string board_ = "off";
+    // When set, the games this fixture starts play through SDL_mixer at that format (the tests
+    // run with SDL's dummy audio driver), else through the silent backend.
+    int mixerRate_ = 0, mixerChannels_ = 0;
     TempDir data_;
     fs::path assets_;
     TempDir ownAssets_;

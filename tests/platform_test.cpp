@@ -1,6 +1,7 @@
 // The platform's small services: random ranges, the device language, resources by path, the
 // web opener in headless runs and the silent audio backend's record.
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 
 #include <set>
 
@@ -84,13 +85,31 @@ TEST(ResourcesByPath, FindPicturesAndClipsAndSayOnceWhenMissing) {
     Resources::clearCache();
     Log::setEcho(false);
     Log::drain();
-    ClipRef music = Resources::clip("Music/Classic/genel2");
-    ASSERT_TRUE(music);
-    EXPECT_EQ(music->file.filename(), "genel2.wav");
-    // 16-bit mono at 22050 Hz: the length follows from the size of the samples after the header.
-    double fromSize = static_cast<double>(std::filesystem::file_size(music->file) - 44) / (22050 * 2);
-    EXPECT_NEAR(music->duration, fromSize, 0.05);
-    EXPECT_GT(music->duration, 30.0);
+    // The length comes from the file's header (Ogg: its last page's sample count) without
+    // decoding, as exact as libvorbis's own count, and with the format it makes a clip a
+    // streamed bed or not.
+    auto exactSeconds = [](const std::filesystem::path& file) {
+        if (file.extension() != ".ogg") return static_cast<double>(std::filesystem::file_size(file) - 44) / (44100 * 2);
+        OggVorbis_File vf;
+        if (ov_fopen(file.c_str(), &vf) != 0) return -1.0;
+        const double t = ov_time_total(&vf, -1);
+        ov_clear(&vf);
+        return t;
+    };
+    struct ClipCase { const char* path; const char* file; double seconds; bool bed; };
+    for (ClipCase c : {ClipCase{"Music/Classic/genel2", "genel2.ogg", 150.0, true},
+                       {"Sounds/main_theme", "main_theme.ogg", 20.0, true},
+                       {"Music/Classic/69 - Glarvendish - Phone-a-Friend", "69 - Glarvendish - Phone-a-Friend.ogg", 10.0, false},
+                       {"Sounds/correct", "correct.ogg", 2.5, false},
+                       {"Sounds/click", "click.wav", 0.08, false}}) {
+        SCOPED_TRACE(c.path);
+        ClipRef clip = Resources::clip(c.path);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->file.filename(), c.file);
+        EXPECT_NEAR(clip->duration, exactSeconds(clip->file), 0.001);
+        EXPECT_NEAR(clip->duration, c.seconds, c.seconds * 0.05);
+        EXPECT_EQ(Audio::isBed(*clip), c.bed);
+    }
     SpriteRef knower = Resources::sprite("Knowers/1");
     ASSERT_TRUE(knower);
     EXPECT_EQ(knower->file.filename(), "1.svg");

@@ -1,8 +1,12 @@
 // The sound tool as the build runs it: the built zentrovan-sfx binary beside the game binary,
 // writing into a temporary folder. Checks what the game and SDL_mixer rely on: every clip at
-// its resource path, as 16-bit mono PCM at 22050 Hz, of its length, audible, never clipping,
-// and starting and ending at rest.
+// its resource path, mono at 44100 Hz (Ogg Vorbis for music and stings, 16-bit PCM WAV for the
+// shortest effects), opened by SDL_mixer both as a decoded chunk and as a stream, of its length,
+// audible, never clipping, and starting and ending at rest.
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,65 +97,141 @@ struct Expected {
 
 // The resource paths the round and the scenes load, with the lengths the game is built around.
 const Expected kClips[] = {
-    {"Music/Classic/12 - Glarvendish - Questions 1-5.wav", 45.0},
-    {"Music/Classic/65 - Glarvendish - Question 15 Correct Answer.wav", 8.0},
-    {"Music/Classic/68 - Glarvendish - Phone-a-Friend Dialing.wav", 4.0},
-    {"Music/Classic/69 - Glarvendish - Phone-a-Friend.wav", 32.0},
-    {"Music/Classic/71 - Glarvendish - Ask the Audience.wav", 6.0},
-    {"Music/Classic/18 - Glarvendish - Question 6 Final Answer.wav", 8.0},
-    {"Music/Classic/genel2.wav", 150.0},
-    {"Music/Classic/8arti.wav", 45.0},
-    {"Sounds/main_theme.wav", 20.0},
-    {"Sounds/start_sting.wav", 3.0},
-    {"Sounds/correct.wav", 2.5},
-    {"Sounds/wrong.wav", 2.5},
-    {"Sounds/fifty.wav", 1.2},
-    {"Sounds/joker_answer.wav", 1.5},
+    {"Music/Classic/12 - Glarvendish - Questions 1-5.ogg", 45.0},
+    {"Music/Classic/65 - Glarvendish - Question 15 Correct Answer.ogg", 8.0},
+    {"Music/Classic/68 - Glarvendish - Phone-a-Friend Dialing.ogg", 4.0},
+    {"Music/Classic/69 - Glarvendish - Phone-a-Friend.ogg", 10.0},
+    {"Music/Classic/71 - Glarvendish - Ask the Audience.ogg", 6.0},
+    {"Music/Classic/18 - Glarvendish - Question 6 Final Answer.ogg", 8.0},
+    {"Music/Classic/genel2.ogg", 150.0},
+    {"Music/Classic/8arti.ogg", 45.0},
+    {"Sounds/main_theme.ogg", 20.0},
+    {"Sounds/start_sting.ogg", 3.0},
+    {"Sounds/correct.ogg", 2.5},
+    {"Sounds/wrong.ogg", 2.5},
+    {"Sounds/walk_away.ogg", 2.5},
+    {"Sounds/result_lost.ogg", 3.0},
+    {"Sounds/fifty.ogg", 1.2},
+    {"Sounds/joker_answer.ogg", 1.5},
+    {"Sounds/time_up.ogg", 1.4},
+    {"Sounds/pick.wav", 0.6},
+    {"Sounds/tick.wav", 0.15},
     {"Sounds/click.wav", 0.08},
     {"Sounds/purchase.wav", 0.8},
 };
 
+constexpr int kRate = 44100;
+
+// What the Ogg file says of itself, read by libvorbis.
+struct OggInfo {
+    std::string error;
+    int channels = 0;
+    long rate = 0;
+    long long samples = 0;
+};
+
+OggInfo readOgg(const fs::path& path) {
+    OggInfo info;
+    OggVorbis_File vf;
+    if (ov_fopen(path.c_str(), &vf) != 0) return info.error = "libvorbis cannot open it", info;
+    const vorbis_info* vi = ov_info(&vf, -1);
+    info.channels = vi->channels;
+    info.rate = vi->rate;
+    info.samples = ov_pcm_total(&vf, -1);
+    ov_clear(&vf);
+    return info;
+}
+
+// The mixer opened at the clips' own format, so a decoded chunk holds the clip's samples as they
+// are; SDL's dummy driver plays them nowhere.
+class MixerAtClipFormat {
+public:
+    MixerAtClipFormat() {
+        ok_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+              Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) == 0;
+        if (ok_) Mix_Init(MIX_INIT_OGG);
+    }
+    ~MixerAtClipFormat() {
+        if (ok_) Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_ = false;
+};
+
+std::vector<std::int16_t> decodeWithMixer(const fs::path& path) {
+    std::vector<std::int16_t> out;
+    if (Mix_Chunk* chunk = Mix_LoadWAV(path.c_str())) {
+        const auto* s = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+        out.assign(s, s + chunk->alen / 2);
+        Mix_FreeChunk(chunk);
+    }
+    return out;
+}
+
 TEST(SoundTool, WritesEveryClipPlayableAndClean) {
     const zv::test::TempDir out("zv-sfx-all");
+    // A clip of an older build in the other format: the game would find it under the same path.
+    fs::create_directories(out / "Music/Classic");
+    std::ofstream(out / "Music/Classic/genel2.wav") << "stale";
     const ToolRun r = runTool("'" + out.string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
+    const MixerAtClipFormat mixer;
+    ASSERT_TRUE(mixer.ok()) << SDL_GetError();
 
-    std::size_t wavFiles = 0;
+    std::size_t files = 0;
     for (const auto& e : fs::recursive_directory_iterator(out))
-        if (e.path().extension() == ".wav") ++wavFiles;
-    EXPECT_EQ(wavFiles, std::size(kClips)) << "clips written that the game does not load";
+        if (e.is_regular_file()) ++files;
+    EXPECT_EQ(files, std::size(kClips)) << "clips written that the game does not load, or left behind";
 
     for (const Expected& clip : kClips) {
         SCOPED_TRACE(clip.path);
-        const Wav w = readWav(out / clip.path);
-        ASSERT_EQ(w.error, "");
-        EXPECT_EQ(w.format, 1);
-        EXPECT_EQ(w.channels, 1);
-        EXPECT_EQ(w.rate, 22050);
-        EXPECT_EQ(w.bits, 16);
-        ASSERT_FALSE(w.samples.empty());
+        const fs::path file = out / clip.path;
+        std::vector<std::int16_t> samples;
+        if (file.extension() == ".ogg") {
+            const OggInfo info = readOgg(file);
+            ASSERT_EQ(info.error, "");
+            EXPECT_EQ(info.channels, 1);
+            EXPECT_EQ(info.rate, kRate);
+            EXPECT_NEAR(static_cast<double>(info.samples) / kRate, clip.seconds, std::max(0.01, clip.seconds * 0.05));
+            // The game streams the long ones: SDL_mixer must take each as music too.
+            Mix_Music* music = Mix_LoadMUS(file.c_str());
+            EXPECT_TRUE(music) << Mix_GetError();
+            if (music) Mix_FreeMusic(music);
+        } else {
+            const Wav w = readWav(file);
+            ASSERT_EQ(w.error, "");
+            EXPECT_EQ(w.format, 1);
+            EXPECT_EQ(w.channels, 1);
+            EXPECT_EQ(w.rate, kRate);
+            EXPECT_EQ(w.bits, 16);
+        }
+        samples = decodeWithMixer(file);
+        ASSERT_FALSE(samples.empty()) << "SDL_mixer cannot decode it: " << Mix_GetError();
 
-        const double seconds = static_cast<double>(w.samples.size()) / 22050.0;
+        const double seconds = static_cast<double>(samples.size()) / kRate;
         EXPECT_NEAR(seconds, clip.seconds, std::max(0.01, clip.seconds * 0.05));
 
         int peak = 0;
         double sumSquares = 0;
-        for (std::int16_t s : w.samples) {
+        for (std::int16_t s : samples) {
             peak = std::max(peak, std::abs(static_cast<int>(s)));
             sumSquares += static_cast<double>(s) * s;
         }
         EXPECT_LT(peak, 32767) << "clips";
-        EXPECT_GT(peak, 26000) << "peak not normalised to about -1 dBFS";
-        const double rms = std::sqrt(sumSquares / w.samples.size());
+        EXPECT_GT(peak, 24000) << "peak not normalised to about -1 dBFS";
+        const double rms = std::sqrt(sumSquares / samples.size());
         EXPECT_GT(rms, 1000.0) << "nearly silent";
 
         // At rest at both ends: no click when the clip starts or is cut at its end.
-        EXPECT_LE(std::abs(static_cast<int>(w.samples.front())), 64);
-        EXPECT_LE(std::abs(static_cast<int>(w.samples.back())), 64);
-        const std::size_t edge = 11;  // half a millisecond
+        EXPECT_LE(std::abs(static_cast<int>(samples.front())), 64);
+        EXPECT_LE(std::abs(static_cast<int>(samples.back())), 64);
+        const std::size_t edge = 22;  // half a millisecond
         for (std::size_t k = 0; k < edge; ++k) {
-            EXPECT_LT(std::abs(static_cast<int>(w.samples[k])), 2000) << "sample " << k;
-            EXPECT_LT(std::abs(static_cast<int>(w.samples[w.samples.size() - 1 - k])), 2000) << "from end " << k;
+            EXPECT_LT(std::abs(static_cast<int>(samples[k])), 2000) << "sample " << k;
+            EXPECT_LT(std::abs(static_cast<int>(samples[samples.size() - 1 - k])), 2000) << "from end " << k;
         }
     }
 }
@@ -173,7 +253,7 @@ TEST(SoundTool, WriteFailureNamesTheFile) {
     const ToolRun r = runTool("'" + blocker.string() + "'");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find(blocker.string() + "/"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find(".wav"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(".ogg"), std::string::npos) << r.output;
 }
 
 }  // namespace

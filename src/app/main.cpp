@@ -24,7 +24,8 @@ namespace {
 const char* kUsage =
     "usage: zentrovan [--headless --stdio] [--data-dir DIR] [--assets DIR] [--lang CODE]\n"
     "                 [--seed N] [--dt SECONDS] [--scene NAME] [--size WxH]\n"
-    "                 [--exit-after SECONDS] [--screenshot FILE.png] [--board URL|off]\n"
+    "                 [--exit-after SECONDS] [--screenshot FILE.png] [--mixer RATExCHANNELS]\n"
+    "                 [--board URL|off]\n"
     "  --headless      run without a window (needs --stdio to be driven)\n"
     "  --stdio         read one driver command per line on stdin, answer JSON on stdout\n"
     "  --data-dir DIR  where the profile, log and question marks live\n"
@@ -41,6 +42,9 @@ const char* kUsage =
     "                  (default 540x960)\n"
     "  --exit-after SECONDS  close the window after that much real time (up to 86400)\n"
     "  --screenshot FILE.png  save the window's last frame on closing\n"
+    "  --mixer RATExCHANNELS  open the sound device at exactly that rate and 1 or 2 channels,\n"
+    "                  such as 48000x2, headless too (default: what the device prefers,\n"
+    "                  headless silent)\n"
     "  --help          show this and exit\n";
 
 // The settings' own lines: every setting takes its flag with one value.
@@ -96,7 +100,8 @@ bool isLanguageCode(std::string_view code) {
 
 int main(int argc, char** argv) {
     static const std::set<std::string> kTakesValue{"--data-dir", "--assets",     "--lang",       "--scene", "--seed",
-                                                   "--dt",       "--size",       "--exit-after", "--screenshot"};
+                                                   "--dt",       "--size",       "--exit-after", "--screenshot",
+                                                   "--mixer"};
     zv::AppOptions o;
     bool stdio = false;
     for (int i = 1; i < argc; ++i) {
@@ -138,6 +143,15 @@ int main(int argc, char** argv) {
         } else if (a == "--size") {
             if (!parseSize(v, o.width, o.height))
                 return usage("--size takes WIDTHxHEIGHT from 90x160 to 8192x8192, such as 540x960");
+        } else if (a == "--mixer") {
+            const std::string_view text(v);
+            const auto x = text.find('x');
+            int rate = 0, channels = 0;
+            if (x == std::string_view::npos || !parseInt(text.substr(0, x), rate) ||
+                !parseInt(text.substr(x + 1), channels) || rate < 8000 || rate > 192000 || channels < 1 || channels > 2)
+                return usage("--mixer takes RATExCHANNELS, a rate from 8000 to 192000 Hz and 1 or 2 channels, such as 48000x2");
+            o.mixerRate = rate;
+            o.mixerChannels = channels;
         } else if (a == "--exit-after") {
             double t = 0;
             if (!parseSeconds(v, 0, 86400, t) || !(t > 0)) return usage("--exit-after takes a number of seconds up to 86400");

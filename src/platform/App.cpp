@@ -99,7 +99,8 @@ App::App(const AppOptions& o) : options_(o) {
     review::reset(o.headless);
     openProfile(data / "profile.db");
     Time::reset();
-    Audio::setBackend(o.realAudio ? makeMixerAudio() : makeSilentAudio());
+    if (o.mixerRate > 0) Audio::setBackend(makeMixerAudio(o.mixerRate, o.mixerChannels, true));
+    else Audio::setBackend(o.realAudio ? makeMixerAudio() : makeSilentAudio());
     Audio::drainEvents();
     if (TTF_Init() != 0) throw StartupError(std::string("cannot start the font renderer: ") + TTF_GetError());
     engine_ = std::make_unique<Engine>();

@@ -27,6 +27,9 @@ struct AppOptions {
     int width = 540, height = 960;    // window (or headless screenshot) size in pixels
     bool echoLog = true;
     bool realAudio = false;
+    // When set, SDL_mixer opens the device at exactly this rate and channel count, headless too
+    // (SDL_AUDIODRIVER=dummy then plays it nowhere): what the memory benchmark measures.
+    int mixerRate = 0, mixerChannels = 0;
     double exitAfter = 0;             // window: close after this many real seconds (0: never)
     std::string screenshot;           // window: save the last drawn frame here as PNG on exit
     // Settings given on the command line, by setting key (Settings.h); they win over the

@@ -12,7 +12,8 @@ class SilentAudio final : public AudioBackend {
 public:
     int play(const ClipRef& clip, float, bool loop) override {
         int id = next_++;
-        voices_[id] = Voice{clip ? clip->duration : 0, loop, false};
+        const bool stream = clip && Audio::isBed(*clip) && !streamBusy();
+        voices_[id] = Voice{clip ? clip->duration : 0, loop, false, stream};
         return id;
     }
     void stop(int v) override { voices_.erase(v); }
@@ -22,6 +23,10 @@ public:
     bool playing(int v) const override {
         auto it = voices_.find(v);
         return it != voices_.end() && !it->second.paused;
+    }
+    bool streamed(int v) const override {
+        auto it = voices_.find(v);
+        return it != voices_.end() && it->second.stream;
     }
     void tick(double dt) override {
         for (auto it = voices_.begin(); it != voices_.end();) {
@@ -34,8 +39,12 @@ public:
 private:
     struct Voice {
         double left;
-        bool loop, paused;
+        bool loop, paused, stream;
     };
+    // The one stream is taken while a streamed voice lasts, paused or not.
+    bool streamBusy() const {
+        return std::any_of(voices_.begin(), voices_.end(), [](const auto& v) { return v.second.stream; });
+    }
     std::map<int, Voice> voices_;
     int next_ = 1;
 };
@@ -54,6 +63,7 @@ AudioState& state() {
 std::unique_ptr<AudioBackend> makeSilentAudio() { return std::make_unique<SilentAudio>(); }
 
 namespace Audio {
+bool isBed(const AudioClip& clip) { return clip.file.extension() == ".ogg" && clip.duration >= kBedSeconds; }
 void setBackend(std::unique_ptr<AudioBackend> b) { state().backend = std::move(b); }
 AudioBackend& backend() { return *state().backend; }
 void record(Event e) {
@@ -85,10 +95,13 @@ void AudioSource::setVolume(float v) {
 }
 
 void AudioSource::PlayOneShot(const ClipRef& c, float volumeScale) {
-    Audio::record({id(), c ? c->name : "", "playOneShot"});
-    if (!c) return;
+    if (!c) {
+        Audio::record({id(), "", "playOneShot"});
+        return;
+    }
     prune();
     int v = Audio::backend().play(c, volume_ * volumeScale, false);
+    Audio::record({id(), c->name, "playOneShot", -1, v >= 0 ? int{Audio::backend().streamed(v)} : -1});
     if (v >= 0) {
         voices_.push_back({v, c, volumeScale});
         if (paused_) Audio::backend().pause(v);
@@ -96,11 +109,14 @@ void AudioSource::PlayOneShot(const ClipRef& c, float volumeScale) {
 }
 
 void AudioSource::Play() {
-    Audio::record({id(), clip ? clip->name : "", "play"});
     Stop();
-    if (!clip) return;
+    if (!clip) {
+        Audio::record({id(), "", "play"});
+        return;
+    }
     paused_ = false;
     int v = Audio::backend().play(clip, volume_, loop);
+    Audio::record({id(), clip->name, "play", -1, v >= 0 ? int{Audio::backend().streamed(v)} : -1});
     if (v >= 0) voices_.push_back({v, clip, 1.0f});
 }
 

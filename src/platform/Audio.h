@@ -3,6 +3,11 @@
 // plays), pause, resume and a volume from 0 to 1. The backend is SDL_mixer in a window and a
 // silent one in headless runs; every source call is also recorded as an event for tests and the
 // driver's `audio` command.
+//
+// Long music (a bed: Ogg Vorbis of at least `Audio::kBedSeconds`) is streamed, decoded as it
+// plays, so its memory does not grow with the length of the piece or the device's rate. The
+// mixer has one stream: a bed asked for while another holds it (the question music paused under
+// a call) is decoded whole instead. Everything else is decoded whole when first played.
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,14 +28,18 @@ public:
     virtual void resume(int voice) = 0;
     virtual void setVolume(int voice, float volume) = 0;
     virtual bool playing(int voice) const = 0;
+    // True when VOICE plays from the stream rather than from samples decoded whole.
+    virtual bool streamed(int voice) const = 0;
     // Called once per frame with the real frame time (the silent backend ends clips by it).
     virtual void tick(double realDt) {}
 };
 
-// Plays nothing; a voice "plays" for its clip's duration of real time, paused voices excepted.
+// Plays nothing; a voice "plays" for its clip's duration of real time, paused voices excepted,
+// and streams by the same rule as the mixer.
 std::unique_ptr<AudioBackend> makeSilentAudio();
-// SDL_mixer; falls back to silent (with one log line) when no audio device opens.
-std::unique_ptr<AudioBackend> makeMixerAudio();
+// SDL_mixer on the device at RATE with CHANNELS, or at what the device offers when EXACT is false
+// (SDL_mixer then converts); falls back to silent (with one log line) when no audio device opens.
+std::unique_ptr<AudioBackend> makeMixerAudio(int rate = 44100, int channels = 2, bool exact = false);
 
 class AudioSource {
 public:
@@ -69,9 +78,14 @@ private:
 
 namespace Audio {
 
+// A clip this long, or longer, in Ogg Vorbis is a bed: it is streamed.
+constexpr double kBedSeconds = 15.0;
+bool isBed(const AudioClip& clip);
+
 struct Event {
     std::string source, clip, action;
     float volume = -1;  // for "volume" events
+    int streamed = -1;  // for plays that started: 1 streamed, 0 decoded whole
 };
 
 void setBackend(std::unique_ptr<AudioBackend> backend);

@@ -1,6 +1,8 @@
 #include "platform/Resources.h"
 
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -43,6 +45,33 @@ double wavDuration(const fs::path& file) {
         }
     }
     return 0;
+}
+
+// The length of an Ogg Vorbis file without decoding it: the rate from the identification header
+// on the first page, the sample count from the granule position of the last page.
+double oggDuration(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char head[27 + 255];
+    if (!in.read(head, 27) || std::string(head, 4) != "OggS") return 0;
+    const auto segments = static_cast<unsigned char>(head[26]);
+    char id[16];
+    if (!in.read(head + 27, segments) || !in.read(id, 16) || std::string(id, 7) != "\x01vorbis") return 0;
+    std::uint32_t rate = 0;
+    std::memcpy(&rate, id + 12, 4);
+    if (rate == 0) return 0;
+    // A last page is at most 64 KiB long, so its header lies in the file's last 64 KiB.
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec) return 0;
+    const std::uintmax_t tail = std::min<std::uintmax_t>(size, 65536 + 27);
+    std::string end(tail, '\0');
+    in.seekg(static_cast<std::streamoff>(size - tail));
+    if (!in.read(end.data(), static_cast<std::streamsize>(tail))) return 0;
+    const auto at = end.rfind("OggS");
+    if (at == std::string::npos || at + 14 > end.size()) return 0;
+    std::int64_t granule = 0;
+    std::memcpy(&granule, end.data() + at + 6, 8);
+    return granule > 0 ? static_cast<double>(granule) / rate : 0;
 }
 }  // namespace
 
@@ -97,7 +126,7 @@ ClipRef clip(const std::string& path) {
     auto c = std::make_shared<AudioClip>();
     c->name = path;
     c->file = file;
-    c->duration = wavDuration(file);
+    c->duration = file.extension() == ".ogg" ? oggDuration(file) : wavDuration(file);
     cache[path] = c;
     return c;
 }

@@ -189,7 +189,9 @@ std::vector<float> tenseBed() {
 }
 
 std::vector<float> phoneCallBed() {
-    // 15 bars at 120 BPM are the 30 seconds of the call; a last hit at 30 s rings out to 32 s.
+    // The friend answers four or five seconds into the call, which stops the clip: four bars at
+    // 120 BPM under the ringing-out countdown, then a last hit held for two seconds (10 s in all),
+    // short enough to be decoded whole while the paused question music keeps its stream.
     Style s;
     s.bpm = 120;
     s.seed = 69;
@@ -205,21 +207,11 @@ std::vector<float> phoneCallBed() {
     s.fx.echoSeconds = Clock{s.bpm}.t(0.75);
     s.fx.fadeOut = 1.2;
 
-    Section hurry{{kDm, kEbMaj7, kA7},
-                  kPad | kStrings | kTremolo | kTick | kBass | kKick | kHat | kArp | kRiser | kRoll,
-                  0.9f,
-                  ""};
-    hurry.tick = {"x.x.x.x.x.x.x.x."};
-    hurry.kick = {"x...x...x...x..."};
-
     const std::vector<Section> sections{
-        {{"D2 : D3 A3 E4", "D2 : D3 Bb3 F4", "D2 : D3 G3 Bb3", "D2 : C#3 E3 A3"}, kPad | kTick | kDrone, 0.35f, ""},
         {{kDm9, kBbMaj7, kGm, kA7},
-         kPad | kTick | kBass | kKick | kBell,
-         0.5f,
+         kPad | kTick | kBass | kKick | kHat | kBell | kRiser,
+         0.55f,
          "r/2 A5/1 F5/1 | r/2 D5/1 F5/1 | r/2 G5/1 Bb5/1 | A5/2 E5/2"},
-        {{kDm, kEbMaj7, kDm, kCsDim}, kPad | kStrings | kTick | kBass | kKick | kHat | kArp, 0.65f, ""},
-        hurry,
     };
     const Ending end{kDm, 2.0};
     Mix m = arrangeBed(s, sections, end);

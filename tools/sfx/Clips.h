@@ -7,7 +7,7 @@
 namespace zv::sfx {
 
 struct Clip {
-    std::string path;     // relative to the output folder, with ".wav"
+    std::string path;     // relative to the output folder; ".ogg" or ".wav" picks the format
     double seconds;       // nominal length
     std::function<std::vector<float>()> render;  // samples in [-1, 1] at kRate
 };

@@ -6,7 +6,7 @@
 
 namespace zv::sfx {
 
-constexpr int kRate = 22050;
+constexpr int kRate = 44100;
 constexpr double kPi = 3.14159265358979323846;
 
 inline double midiHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
@@ -33,7 +33,7 @@ private:
 };
 
 // PolyBLEP residual: subtracted at a waveform's jumps it removes most of the aliasing that a
-// naive saw or square would fold back below 11 kHz.
+// naive saw or square would fold back below 22 kHz.
 inline float polyBlep(float t, float dt) {
     if (t < dt) {
         t /= dt;

@@ -15,10 +15,11 @@ Mix::Mix(double seconds, std::uint64_t seed)
 namespace {
 
 // Mono Schroeder-Moorer reverb: four damped combs in parallel, two allpasses in series, with the
-// classic tunings halved for our rate and a short pre-delay.
+// classic tunings (given for 44.1 kHz) scaled to our rate and a short pre-delay.
 std::vector<float> reverb(const std::vector<float>& in, float roomSize, float damping) {
-    constexpr std::array<int, 4> kComb{557, 593, 641, 677};
-    constexpr std::array<int, 2> kAllpass{278, 221};
+    constexpr std::array<int, 4> kComb{1116 * kRate / 44100, 1188 * kRate / 44100, 1277 * kRate / 44100,
+                                       1356 * kRate / 44100};
+    constexpr std::array<int, 2> kAllpass{556 * kRate / 44100, 441 * kRate / 44100};
     const std::size_t preDelay = kRate / 50;
     std::vector<float> out(in.size(), 0.0f);
 

@@ -9,7 +9,7 @@ namespace zv::sfx::pieces {
 std::vector<float> calmBed();        // questions 1-5
 std::vector<float> mediumBed();      // questions 6-9
 std::vector<float> tenseBed();       // questions 10-15
-std::vector<float> phoneCallBed();   // the 30-second call
+std::vector<float> phoneCallBed();   // under the call until the friend answers
 std::vector<float> audienceBed();    // the audience vote
 std::vector<float> mainTheme();      // the menu
 
@@ -24,5 +24,11 @@ std::vector<float> fifty();
 std::vector<float> jokerAnswer();
 std::vector<float> click();
 std::vector<float> purchase();
+// The game screen's cues.
+std::vector<float> pick();        // an answer picked
+std::vector<float> clockTick();   // each of the timer's last five seconds
+std::vector<float> timeUp();      // the timer ran out
+std::vector<float> walkAway();    // the player took the money
+std::vector<float> resultLost();  // the result panel of a lost run
 
 }  // namespace zv::sfx::pieces

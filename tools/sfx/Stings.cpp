@@ -1,5 +1,6 @@
 // Short pieces and effects: stings, the final-answer suspense, the top-prize fanfare, the phone
-// and the jokers' sounds, and the two interface sounds.
+// and the jokers' sounds, the game screen's cues (pick, clock tick, time-up, walk-away, the lost
+// run's result) and the two interface sounds.
 #include <tuple>
 #include <utility>
 
@@ -269,6 +270,97 @@ std::vector<float> purchase() {
     Effects fx;
     fx.fadeIn = 0.002;
     fx.fadeOut = 0.1;
+    return mix.finish(fx);
+}
+
+std::vector<float> pick() {
+    // The answer locked in: a soft low thud and a short two-note chime, quiet enough to sit under
+    // the final-answer music that starts with it.
+    Mix mix(0.6, 21);
+    kick(mix, 0.002, 0.7f, kDrumBus, 130.0f, 60.0f, 0.12, 0.2f);
+    fm(mix, {0.004, 0.1, m("A5"), 0.7f}, band::chime(), kBellBus);
+    fm(mix, {0.07, 0.25, m("D6"), 0.8f}, band::chime(), kBellBus);
+    Effects fx;
+    fx.fadeIn = 0.002;
+    fx.fadeOut = 0.15;
+    return mix.finish(fx);
+}
+
+std::vector<float> clockTick() {
+    // One second of the last five: a dry wooden tick with a low knock under it.
+    Mix mix(0.15, 22);
+    const Bus dry{1.0f, 0.05f, 0.0f};
+    tick(mix, 0.001, 1.0f, dry, 2600.0f);
+    kick(mix, 0.001, 0.35f, dry, 500.0f, 300.0f, 0.03, 0.6f);
+    Effects fx;
+    fx.fadeIn = 0.001;
+    fx.fadeOut = 0.04;
+    fx.echoLevel = 0.0f;
+    return mix.finish(fx);
+}
+
+std::vector<float> timeUp() {
+    // The clock runs out: two falling alarm tones over a low hit.
+    Mix mix(1.4, 23);
+    Tone alarm = brassWithRelease(0.25);
+    alarm.cutoff = 900.0f;
+    alarm.vibDepth = 0.0f;
+    playChord(mix, 0.0, 0.22, notes("A4 Eb5"), alarm, kBrassBus, 0.9f);
+    playChord(mix, 0.3, 0.5, notes("G4 C#5"), alarm, kBrassBus, 1.0f);
+    timpani(mix, 0.3, m("D2"), 0.9f, kDrumBus, 0.9);
+    cymbal(mix, 0.3, 0.6, 0.3f, kDrumBus);
+    Effects fx;
+    fx.fadeOut = 0.25;
+    return mix.finish(fx);
+}
+
+std::vector<float> walkAway() {
+    // Taking the money: coins poured into a purse, then a warm D major close that is glad but not
+    // triumphant.
+    Mix mix(2.5, 24);
+    FmTone coin;
+    coin.ratio = 1.41f;
+    coin.index = 1.6f;
+    coin.indexEnd = 0.3f;
+    coin.indexDecay = 0.1;
+    coin.decay = 0.2;
+    coin.release = 0.1;
+    coin.partial2 = 0.2f;
+    Rng& r = mix.rng();
+    for (int k = 0; k < 14; ++k) {
+        const double t = 0.02 + 0.045 * k + 0.02 * r.uni();
+        fm(mix, {t, 0.06, 84.0 + 14.0 * r.uni(), 0.3f + 0.3f * r.uni()}, coin, kBellBus);
+    }
+    Tone warm = band::pad();
+    warm.env = {0.08, 0.5, 0.8, 1.2};
+    playChord(mix, 0.45, 1.0, notes("D3 A3 D4 F#4"), warm, kPadBus, 0.8f);
+    Tone horn = brassWithRelease(0.9);
+    horn.cutoff = 500.0f;
+    playLine(mix, Clock{120}, 0.9, line("A4/.5 D5/1.5"), horn, kBrassBus, 0, 0.7f);
+    fm(mix, {1.4, 0.8, m("F#6"), 0.3f}, band::bell(), kBellBus);
+    Effects fx;
+    fx.fadeOut = 0.4;
+    return mix.finish(fx);
+}
+
+std::vector<float> resultLost() {
+    // The run is over: a slow descending line over D minor that settles, sorry but not cruel.
+    Mix mix(3.0, 25);
+    Tone str = band::strings();
+    str.env = {0.25, 0.5, 0.9, 1.0};
+    playChord(mix, 0.0, 1.1, notes("Bb3 D4 F4"), str, kPadBus, 0.7f);
+    playChord(mix, 1.1, 1.3, notes("A3 D4 F4"), str, kPadBus, 0.7f);
+    playLine(mix, Clock{90}, 0, line("F5/.75 E5/.75 D5/.75 C#5/.75 D5/2"), band::epiano(), kBellBus, 0, 0.8f);
+    Tone low = band::pad();
+    low.sub = 1.0f;
+    low.cutoff = 240.0f;
+    low.env = {0.1, 0.5, 0.8, 1.0};
+    voice(mix, {0.0, 1.1, m("G2"), 0.6f}, low, kPadBus);
+    voice(mix, {1.1, 1.3, m("D2"), 0.7f}, low, kPadBus);
+    timpani(mix, 1.1, m("D2"), 0.5f, kDrumBus, 1.2);
+    Effects fx;
+    fx.roomSize = 0.86f;
+    fx.fadeOut = 0.5;
     return mix.finish(fx);
 }
 

@@ -285,6 +285,7 @@ json Driver::run(const std::string& cmd, const std::string& rest) {
         for (auto& e : Audio::drainEvents()) {
             json x{{"source", e.source}, {"clip", e.clip}, {"action", e.action}};
             if (e.volume >= 0) x["volume"] = e.volume;
+            if (e.streamed >= 0) x["streamed"] = e.streamed == 1;
             ev.push_back(std::move(x));
         }
         return {{"events", ev}};

@@ -1,5 +1,7 @@
 // SDL_mixer playback. A voice is a mixer channel plus a generation, so a stale voice id never
-// controls a channel that has been reused for another clip.
+// controls a channel that has been reused for another clip. Beds play as SDL_mixer music, which
+// decodes a little ahead of the device as it plays; the stream is a voice of its own, with an id
+// above every channel's.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -16,11 +18,14 @@ public:
     MixerAudio() { gen_.assign(kChannels, 0); }
     ~MixerAudio() override {
         Mix_HaltChannel(-1);
+        dropStream();
         Mix_CloseAudio();
+        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     int play(const ClipRef& clip, float volume, bool loop) override {
         if (!clip) return -1;
+        if (Audio::isBed(*clip) && !streamBusy()) return playStream(*clip, volume, loop);
         if (!clip->backendData) {
             Mix_Chunk* chunk = Mix_LoadWAV(clip->file.c_str());
             if (!chunk) {
@@ -32,41 +37,90 @@ public:
         auto* chunk = static_cast<Mix_Chunk*>(clip->backendData.get());
         int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         if (ch < 0) return -1;
-        Mix_Volume(ch, static_cast<int>(volume * MIX_MAX_VOLUME));
+        Mix_Volume(ch, mixVolume(volume));
         ++gen_[ch];
         return ch + gen_[ch] * kChannels;
     }
-    void stop(int v) override { if (int ch = channel(v); ch >= 0) Mix_HaltChannel(ch); }
-    void pause(int v) override { if (int ch = channel(v); ch >= 0) Mix_Pause(ch); }
-    void resume(int v) override { if (int ch = channel(v); ch >= 0) Mix_Resume(ch); }
+    void stop(int v) override {
+        if (isStream(v)) dropStream();
+        else if (int ch = channel(v); ch >= 0) Mix_HaltChannel(ch);
+    }
+    void pause(int v) override {
+        if (isStream(v)) Mix_PauseMusic();
+        else if (int ch = channel(v); ch >= 0) Mix_Pause(ch);
+    }
+    void resume(int v) override {
+        if (isStream(v)) Mix_ResumeMusic();
+        else if (int ch = channel(v); ch >= 0) Mix_Resume(ch);
+    }
     void setVolume(int v, float volume) override {
-        if (int ch = channel(v); ch >= 0) Mix_Volume(ch, static_cast<int>(volume * MIX_MAX_VOLUME));
+        if (isStream(v)) Mix_VolumeMusic(mixVolume(volume));
+        else if (int ch = channel(v); ch >= 0) Mix_Volume(ch, mixVolume(volume));
     }
     bool playing(int v) const override {
+        if (isStream(v)) return Mix_PlayingMusic() && !Mix_PausedMusic();
         int ch = channel(v);
         return ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);
     }
+    bool streamed(int v) const override { return isStream(v); }
 
     static constexpr int kChannels = 32;
 
 private:
+    static int mixVolume(float v) { return static_cast<int>(v * MIX_MAX_VOLUME); }
     int channel(int v) const {
-        if (v < 0) return -1;
+        if (v < 0 || v >= kStreamBase) return -1;
         int ch = v % kChannels;
         return gen_[ch] == v / kChannels ? ch : -1;
     }
+    bool isStream(int v) const { return music_ && v == streamVoice_; }
+    // Held from the start of a bed until it is stopped or has played out; a paused bed keeps it.
+    bool streamBusy() const { return music_ && (Mix_PlayingMusic() || Mix_PausedMusic()); }
+
+    int playStream(const AudioClip& clip, float volume, bool loop) {
+        dropStream();
+        music_ = Mix_LoadMUS(clip.file.c_str());
+        if (!music_) {
+            Log::error("cannot load audio clip " + clip.file.string() + ": " + Mix_GetError());
+            return -1;
+        }
+        Mix_VolumeMusic(mixVolume(volume));
+        if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0) {
+            Log::error("cannot play audio clip " + clip.file.string() + ": " + Mix_GetError());
+            dropStream();
+            return -1;
+        }
+        streamVoice_ = kStreamBase + (++streamGen_ & 0xFFFFFF);
+        return streamVoice_;
+    }
+    void dropStream() {
+        if (!music_) return;
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+        streamVoice_ = -1;
+    }
+
+    static constexpr int kStreamBase = 1 << 30;
     std::vector<int> gen_;
+    Mix_Music* music_ = nullptr;
+    int streamVoice_ = -1;
+    int streamGen_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> makeMixerAudio() {
-    // Every clip is 22050 Hz mono: mixing in that format keeps a decoded clip the size of its
-    // file (the longest bed is 2.5 minutes) and needs no resampling.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024) != 0) {
+std::unique_ptr<AudioBackend> makeMixerAudio(int rate, int channels, bool exact) {
+    // Chunks are decoded to the device's format, so only the short clips are kept that way; the
+    // beds stream. EXACT asks SDL to convert to the given format whatever the device prefers.
+    const int changes = exact ? 0 : SDL_AUDIO_ALLOW_ANY_CHANGE;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        Mix_OpenAudioDevice(rate, AUDIO_S16SYS, channels, 1024, nullptr, changes) != 0) {
         Log::error(std::string("no audio device, playing silently: ") + SDL_GetError());
         return makeSilentAudio();
     }
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+        Log::error(std::string("no Ogg Vorbis decoder, the music will be silent: ") + Mix_GetError());
     Mix_AllocateChannels(MixerAudio::kChannels);
     return std::make_unique<MixerAudio>();
 }

@@ -1,0 +1,109 @@
+// Streaming: the beds play from SDL_mixer's one music stream, decoded as they play, and both
+// audio backends (the mixer on SDL's dummy driver, and the silent one of headless runs) follow
+// the same rule, so what a headless test records is what a player's device does.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RunFixture.h"
+#include "platform/Audio.h"
+#include "platform/Paths.h"
+#include "platform/Resources.h"
+
+namespace zv {
+namespace {
+
+struct Backend {
+    const char* name;
+    int rate, channels;  // 0: the silent backend
+};
+const Backend kBackends[] = {{"silent", 0, 0}, {"mixer 22050 Hz mono", 22050, 1}, {"mixer 48 kHz stereo", 48000, 2}};
+
+// A mixer that cannot open falls back to silence with one log line; these tests mean the mixer.
+void expectNoFallback(const nlohmann::json& log) {
+    for (auto& line : log["lines"])
+        EXPECT_EQ(line.get<std::string>().find("no audio device"), std::string::npos) << line;
+}
+
+class StreamTest : public test::SceneTest, public ::testing::WithParamInterface<Backend> {
+protected:
+    // Two sources on one node, and the packaged clips.
+    void SetUp() override {
+        mixerRate_ = GetParam().rate;
+        mixerChannels_ = GetParam().channels;
+        launchScene(R"({"nodes": [ {"name": "Speaker", "audio": [ {"clip": null}, {"clip": null} ]} ]})");
+        Paths::setAssetsDir(ZV_ASSETS_DIR);
+        Resources::clearCache();
+        expectTheMixerOpened();
+    }
+    void expectTheMixerOpened() { expectNoFallback(cmd("log")); }
+    AudioSource& source(int k) { return *app().scene().find("Speaker")->audioSources()[static_cast<size_t>(k)]; }
+    // Whether each play since the last call streamed, by clip.
+    std::vector<std::pair<std::string, bool>> plays() {
+        std::vector<std::pair<std::string, bool>> out;
+        const nlohmann::json answer = cmd("audio");
+        for (auto& e : answer["events"])
+            if (e["action"] == "playOneShot") out.emplace_back(e["clip"], e.value("streamed", false));
+        return out;
+    }
+};
+
+TEST_P(StreamTest, OneBedStreamsAtATimeAndTheRestIsDecoded) {
+    ClipRef calm = Resources::clip("Music/Classic/genel2"), theme = Resources::clip("Sounds/main_theme"),
+            tense = Resources::clip("Music/Classic/8arti"), sting = Resources::clip("Sounds/start_sting");
+    ASSERT_TRUE(calm && theme && tense && sting);
+    cmd("audio");
+    source(0).PlayOneShot(sting);
+    source(0).PlayOneShot(calm);
+    EXPECT_TRUE(source(0).isPlaying());
+    // Paused, the bed keeps the stream: a second bed meanwhile is decoded whole.
+    source(0).Pause();
+    source(1).PlayOneShot(theme);
+    EXPECT_TRUE(source(1).isPlaying());
+    source(0).UnPause();
+    EXPECT_TRUE(source(0).isPlaying());
+    // Stopped, it gives the stream up for the next bed.
+    source(0).Stop();
+    source(1).Stop();
+    source(0).PlayOneShot(tense);
+    EXPECT_TRUE(source(0).isPlaying());
+    EXPECT_EQ(plays(), (std::vector<std::pair<std::string, bool>>{{"Sounds/start_sting", false},
+                                                                  {"Music/Classic/genel2", true},
+                                                                  {"Sounds/main_theme", false},
+                                                                  {"Music/Classic/8arti", true}}));
+    // A streamed voice ends like any other: stopped, it no longer plays.
+    source(0).Stop();
+    EXPECT_FALSE(source(0).isPlaying());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StreamTest, ::testing::ValuesIn(kBackends),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
+
+// The round's question music on a real mixer at 48 kHz stereo: the start sting decoded, the bed
+// of question 1 streamed.
+class RoundStreamTest : public test::RunTest {};
+
+TEST_F(RoundStreamTest, TheQuestionMusicStreamsOnTheDevice) {
+    mixerRate_ = 48000;
+    mixerChannels_ = 2;
+    play();
+    expectNoFallback(cmd("log"));
+    frames(8);
+    std::vector<std::pair<std::string, bool>> music;
+    const nlohmann::json answer = cmd("audio");
+    for (auto& e : answer["events"])
+        if (e["action"] == "playOneShot" && e["source"] == "GameManager#0")
+            music.emplace_back(e["clip"], e.value("streamed", false));
+    EXPECT_EQ(music, (std::vector<std::pair<std::string, bool>>{{"Sounds/start_sting", false},
+                                                                {"Music/Classic/genel2", true}}));
+    EXPECT_TRUE(game().musicAudioSource->isPlaying());
+}
+
+}  // namespace
+}  // namespace zv
