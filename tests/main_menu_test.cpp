@@ -279,6 +279,53 @@ TEST_F(MainMenuTest, EachSoundSwitchSetsOnlyItsOwnPairOfButtons) {
     EXPECT_EQ(buttons(), (std::vector<bool>{true, true, false, true}));
 }
 
+// The menu's sound: what its two sources played since the last call, as "source clip action".
+std::vector<std::string> menuSound(const json& answer) {
+    std::vector<std::string> out;
+    for (const json& e : answer["events"]) {
+        const std::string source = e["source"], action = e["action"];
+        if ((source == "Menu#0" || source == "Menu#1") && action != "volume")
+            out.push_back(source + " " + e["clip"].get<std::string>() + " " + action);
+    }
+    return out;
+}
+
+TEST_F(MainMenuTest, TheThemePlaysWhileTheMusicSwitchIsOnAndButtonsClick) {
+    launchMenu("en");
+    // The menu's first frame started the theme, looping, from the stream.
+    const json started = cmd("audio");
+    EXPECT_EQ(menuSound(started), (std::vector<std::string>{"Menu#0  stop", "Menu#0 Sounds/main_theme play"}));
+    for (const json& e : started["events"]) {
+        if (e["action"] == "play") {
+            EXPECT_EQ(e["streamed"], true);
+        }
+    }
+    EXPECT_TRUE(menu().musicSource->isPlaying());
+    EXPECT_TRUE(menu().musicSource->loop);
+    ASSERT_TRUE(press("Canvas/SettingsButton"));
+    EXPECT_EQ(menuSound(cmd("audio")), (std::vector<std::string>{"Menu#1 Sounds/click playOneShot"}));
+    ASSERT_TRUE(press("Canvas/settingsPanel/Music/TurnOff"));
+    EXPECT_EQ(menuSound(cmd("audio")), (std::vector<std::string>{"Menu#1 Sounds/click playOneShot", "Menu#0  stop"}));
+    wait(1);
+    EXPECT_FALSE(menu().musicSource->isPlaying());
+    ASSERT_TRUE(press("Canvas/settingsPanel/Music/TurnOn"));
+    EXPECT_EQ(menuSound(cmd("audio")), (std::vector<std::string>{"Menu#1 Sounds/click playOneShot", "Menu#0  stop",
+                                                                 "Menu#0 Sounds/main_theme play"}));
+    EXPECT_TRUE(menu().musicSource->isPlaying());
+    // The sound-effects switch silences the clicks, not the theme.
+    ASSERT_TRUE(press("Canvas/settingsPanel/Sounds/TurnOff"));
+    EXPECT_EQ(menu().effectsSource->volume(), 0.0f);
+    EXPECT_EQ(menu().musicSource->volume(), 0.5f);
+    EXPECT_TRUE(menu().musicSource->isPlaying());
+}
+
+TEST_F(MainMenuTest, WithTheMusicSwitchOffTheMenuStartsSilent) {
+    launchMenu("tr", [&] { setPref(profile::kMusicSwitch, 1); });
+    wait(1);
+    EXPECT_FALSE(menu().musicSource->isPlaying());
+    for (const std::string& e : menuSound(cmd("audio"))) EXPECT_EQ(e.find("main_theme"), std::string::npos) << e;
+}
+
 TEST_F(MainMenuTest, PanelsSpeakThePlayersLanguage) {
     struct Case { const char* path; const char* tr; const char* en; };
     const Case cases[] = {

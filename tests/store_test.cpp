@@ -47,6 +47,14 @@ protected:
         return find(node(kNamePanel));
     }
     std::vector<std::string> log() { return cmd("log")["lines"].get<std::vector<std::string>>(); }
+    // The clips the menu's effects source played since the last call.
+    std::vector<std::string> effects() {
+        std::vector<std::string> clips;
+        const json answer = cmd("audio");
+        for (const json& e : answer["events"])
+            if (e["source"] == "Menu#1" && e["action"] == "playOneShot") clips.push_back(e["clip"]);
+        return clips;
+    }
 };
 
 // What a purchase should leave: the balances, the key granted, the choice, and the notice.
@@ -98,7 +106,10 @@ TEST_F(StoreTest, PurchasesSpendExactlyTheirPriceOrShowTheNoticeAndSurviveAResta
         setPref(profile::kPoint, c.money);
         setPref(profile::kDiamonds, c.diamonds);
         call("open_panels 3");
+        effects();
         call(c.press);
+        // The purchase sound goes with a purchase made, not with a refusal or a free choice.
+        EXPECT_EQ(effects(), c.made && *c.notice ? std::vector<std::string>{"Sounds/purchase"} : std::vector<std::string>{});
         EXPECT_EQ(pref(profile::kPoint), c.moneyAfter);
         EXPECT_EQ(pref(profile::kDiamonds), c.diamondsAfter);
         EXPECT_EQ(pref(c.ownedKey), c.made ? 1 : 0) << c.ownedKey;

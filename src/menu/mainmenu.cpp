@@ -90,6 +90,9 @@ void mainmenu::describe(Describe<mainmenu>& d) {
     d.field("panel_cup", &mainmenu::panel_cup);
     d.field("panel_nomoney", &mainmenu::panel_nomoney);
     d.field("sound_btns", &mainmenu::sound_btns);
+    d.field("musicSource", &mainmenu::musicSource).field("effectsSource", &mainmenu::effectsSource);
+    d.field("mainTheme", &mainmenu::mainTheme).field("clickSound", &mainmenu::clickSound);
+    d.field("purchaseSound", &mainmenu::purchaseSound);
     d.field("languages", &mainmenu::languages);
     d.field("more_languages", &mainmenu::more_languages);
     d.field("txt_infos", &mainmenu::txt_infos);
@@ -426,6 +429,7 @@ void mainmenu::sound_fix() {
     };
     pair(profile::kMusicSwitch, 0);
     pair(profile::kSoundSwitch, 2);
+    applyMenuSound();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include "lifelines/JokerCatalogue.h"
 #include "menu/MenuViews.h"
 #include "menu/StoreCatalogue.h"
+#include "platform/Audio.h"
 #include "platform/Component.h"
 #include "platform/Resources.h"
 #include "platform/Widgets.h"
@@ -71,8 +72,20 @@ public:
     void ses_off();
     void sound_on();
     void sound_off();
-    // Shows, of each pair of sound buttons, the one that matches its switch.
+    // Shows, of each pair of sound buttons, the one that matches its switch, and applies the
+    // switches to the menu's sound (menu_sound.cpp).
     void sound_fix();
+
+    // The menu's sound (menu_sound.cpp): the main theme loops on `musicSource` while the first
+    // switch is on and stops when it is turned off; `effectsSource` plays every button's click
+    // and the purchase sound, silent while the second switch is off.
+    void applyMenuSound();
+    void OnButtonClicked(Node& button) override;
+    void OnApplicationPause(bool paused) override;
+    void playPurchaseSound();
+    AudioSource* musicSource = nullptr;
+    AudioSource* effectsSource = nullptr;
+    ClipRef mainTheme, clickSound, purchaseSound;
 
     // Puts the English texts on the labels the scene lays out in Turkish.
     void language_fix();

@@ -178,6 +178,7 @@ Task mainmenu::openNoMoney(std::string heada, std::string amount, int currency) 
         v.successTr.SetActive(!en);
         v.successEn.SetActive(en);
         bought = false;
+        playPurchaseSound();
         set_satinals();
         set_jokerbuys();
     } else {

@@ -40,6 +40,9 @@ public:
     virtual void OnApplicationPause(bool paused) {}
     // A key press the platform could not give to a focused text input ("A", "1", "Escape").
     virtual void OnKey(std::string_view key) {}
+    // A button of the scene was clicked (by a pointer, a key or the driver), just before its
+    // onClick runs: what every button does alike, such as a click sound.
+    virtual void OnButtonClicked(Node& button) {}
 
     Node& node() const { return *node_; }
     Scene& scene() const;

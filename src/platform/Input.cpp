@@ -161,6 +161,7 @@ void Input::click(Node& h, Vec2 p) {
     }
     if (focused_) submit();
     if (h.button() && h.button()->interactable) {
+        h.scene().buttonClicked(h);
         h.button()->onClick.invoke();
     } else if (h.slider() && h.slider()->interactable) {
         Rect r = worldRect(h);

@@ -212,4 +212,10 @@ void Scene::key(std::string_view k) {
             guarded(*components_[i], "OnKey", [&] { components_[i]->OnKey(k); });
 }
 
+void Scene::buttonClicked(Node& button) {
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (components_[i]->started_ && live(*components_[i]))
+            guarded(*components_[i], "OnButtonClicked", [&] { components_[i]->OnButtonClicked(button); });
+}
+
 }  // namespace zv

@@ -65,6 +65,8 @@ public:
     // The engine's side: destroys what was asked for. Returns whether anything went.
     bool destroyPending();
     void key(std::string_view key);
+    // Tells every started component that BUTTON was clicked (Component::OnButtonClicked).
+    void buttonClicked(Node& button);
 
     // Every node of the scene, depth-first.
     template <class F>

@@ -280,10 +280,17 @@ def menu():
         "panel_nick_change_1_time": canvas_path("panel_nick_change_1_time"),
         "nick_gerek_panel": canvas_path("nick_gerek_panel"),
         "DB": "DBManager",
+        # The menu's sound: the main theme on the first source, the buttons' click and the
+        # purchase sound on the second (menu_sound.cpp applies the two switches).
+        "musicSource": "Menu:0",
+        "effectsSource": "Menu:1",
+        "mainTheme": "Sounds/main_theme",
+        "clickSound": "Sounds/click",
+        "purchaseSound": "Sounds/purchase",
     }
     fields.update(menu_rank.rank_fields(CANVAS))
     fields.update(menu_store.store_fields())
-    return node("Menu", components=[{"type": "mainmenu", "fields": fields}])
+    return node("Menu", audio=[{"volume": 0.5, "loop": True}, {}], components=[{"type": "mainmenu", "fields": fields}])
 
 
 def db_manager():
