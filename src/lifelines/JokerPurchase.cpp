@@ -115,6 +115,7 @@ Task UIManager::openNoMoney(std::string heada, std::string amount) {
         if (buy.button()) buy.button()->interactable = false;
         setColour(buy.child(0), kSpent);
         bought = false;
+        cues_.play(ScreenCues::Purchase);
     } else {
         show(v.noMoney);
         show(v.amount);

@@ -130,6 +130,7 @@ void UIManager::Start() {
     ausources.clear();
     if (GameProc)
         for (auto& src : GameProc->node().audioSources()) ausources.push_back(src.get());
+    cues_.bind(ausources.size() > 2 ? ausources[2] : nullptr);
     sound_fix();
     set_jokers();
     y = 0.1f;
@@ -167,7 +168,9 @@ void UIManager::Update() {
         timer_start();
     }
     if (gamestarted && allAnswersAreDisplayed && !joker_using && !backConfirmOpen()) {
+        const float before = timer_game;
         timer_game -= dt;
+        if (lastSecondsTick(before, timer_game)) cues_.play(ScreenCues::Tick);
         if (timer_game >= 0) {
             // The text changes once a second: format only then, not every frame.
             int whole = static_cast<int>(std::lround(timer_game));
@@ -203,6 +206,7 @@ void UIManager::timer_start() {
 }
 
 void UIManager::time_ended() {
+    cues_.play(ScreenCues::TimeUp);
     timer_p_on = true;
     gamestarted = false;
     if (timeEndPanel) timeEndPanel->SetActive(true);
@@ -247,6 +251,7 @@ void UIManager::AnswerButton(int n) {
     answergiven = true;
     currentlyHighlightedAnswer = 0;
     SetFinalAnswer(n);
+    cues_.play(ScreenCues::Pick);
     GameProc->AnswerSelected(n);
 }
 

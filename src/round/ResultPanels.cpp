@@ -81,6 +81,7 @@ void UIManager::money_taken() {
     allAnswersAreDisplayed = false;
     for (int k = 1; k <= 4; ++k)
         if (Button* b = lozenge(k).control.button()) b->interactable = false;
+    cues_.play(ScreenCues::WalkAway);
     start(walkAwayVerdict(std::move(profit)));
 }
 
@@ -141,6 +142,7 @@ Task UIManager::ShowCurrentPrizePanel(std::string profit, bool isGameOver) {
         setText(p.title, composeTitle());
         showDidYouKnow(true);
         if (set_money_taken) {
+            cues_.play(ScreenCues::ResultLost);
             int amount = n <= 5 ? 0 : n <= 10 ? 1000 : 32000;
             const char* text = n <= 5    ? shell::tr_en(langwhich, "ÖDÜL $0", "REWARD $0")
                                : n <= 10 ? shell::tr_en(langwhich, "ÖDÜL $1.000", "REWARD $1.000")

@@ -14,6 +14,7 @@
 #include "platform/Geometry.h"
 #include "platform/Resources.h"
 #include "round/GameFormat.h"
+#include "round/ScreenCues.h"
 #include "round/ScreenViews.h"
 #include "round/SqliteDB.h"
 
@@ -290,6 +291,7 @@ private:
     TaskSlot mysteryShow_;    // the revived joker's pulse or the nothing-to-revive notice
     bool verdictMoment_ = false;  // a walk-away's or a time-out's right answer is on show
     std::array<int, 4> poll_{};  // the last poll's shares, kept on the answers once its panel closes
+    ScreenCues cues_;
     // The end of the audience poll, closed early or not: the bars go back to zero, the panel
     // closes and the question music comes back.
     void endAudiencePoll();
