@@ -296,6 +296,30 @@ void sweep(Mix& mix, double t, double dur, float f0, float f1, float vel, const 
     }
 }
 
+void applause(Mix& mix, double t, double dur, float claps, float vel, const Bus& bus) {
+    // Each clap is a burst of band-passed noise a few milliseconds long, at a random time and
+    // pitch; the crowd swells in over the first third and thins out over the last.
+    Rng& rng = mix.rng();
+    const int total = static_cast<int>(claps * dur);
+    const std::size_t burst = samples(0.05);
+    for (int c = 0; c < total; ++c) {
+        const double at = rng.uni() * dur;
+        const double x = at / dur;
+        const double shape = std::min({1.0, x * 3.0, (1.0 - x) * 2.5});
+        if (rng.uni() > shape) continue;
+        Svf bp;
+        bp.set(rng.range(900.0f, 2600.0f), rng.range(0.8f, 1.6f));
+        const float v = vel * rng.range(0.4f, 1.0f);
+        const double decay = rng.range(0.006f, 0.014f);
+        const std::size_t i0 = Mix::index(t + at);
+        for (std::size_t j = 0; j < burst; ++j) {
+            const double y = static_cast<double>(j) / kRate;
+            const double s = bp.band(rng.bi()) * std::exp(-y / decay) * std::min(1.0, y / 0.0005);
+            mix.add(i0 + j, static_cast<float>(s * tailFade(j, burst)) * v, bus);
+        }
+    }
+}
+
 void crowd(Mix& mix, double t, double dur, int voices, float vel, const Bus& bus) {
     // Vowel formants (F1, F2) of a few open and closed vowels.
     static constexpr std::array<std::array<float, 2>, 6> kVowels{

@@ -67,6 +67,8 @@ void cymbal(Mix& mix, double t, double dur, float vel, const Bus& bus, bool rise
 // Noise through a band-pass swept from F0 to F1 Hz, shaped as a hump (whoosh) or ramp (riser).
 void sweep(Mix& mix, double t, double dur, float f0, float f1, float vel, const Bus& bus,
            bool ramp = false, float q = 1.2f);
+// Applause: about CLAPS claps a second for DUR seconds, swelling in and thinning out.
+void applause(Mix& mix, double t, double dur, float claps, float vel, const Bus& bus);
 // A murmuring crowd: VOICES voiced "syllables" through moving vowel formants.
 void crowd(Mix& mix, double t, double dur, int voices, float vel, const Bus& bus);
 // Telephone tones.

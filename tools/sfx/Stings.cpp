@@ -93,7 +93,8 @@ std::vector<float> finalAnswer() {
 }
 
 std::vector<float> topPrizeFanfare() {
-    // D major brass over I - IV - V - I with a triplet pickup, crashes and timpani.
+    // D major brass over I - IV - V - I with a triplet pickup, crashes and timpani, and the
+    // studio's audience breaking into applause under it from the first chord.
     Mix mix(8.0, 65);
     const Clock c{120};
     Tone br = band::brass();
@@ -137,6 +138,9 @@ std::vector<float> topPrizeFanfare() {
     cymbal(mix, c.t(13), 1.2, 0.6f, kDrumBus);
     // Sparkles above the last chord.
     playLine(mix, Clock{240}, 18, line("D6/.5 F#6/.5 A6/.5 D6/.5 F#6/.5 A6/2"), band::chime(), kBellBus, 0, 0.6f);
+    const Bus hall{0.5f, 0.45f, 0.0f};
+    applause(mix, c.t(1), 8.0 - c.t(1) - 0.3, 220.0f, 0.45f, hall);
+    crowd(mix, c.t(1), 2.0, 10, 0.25f, hall);
     Effects fx;
     fx.roomSize = 0.86f;
     fx.reverbLevel = 0.7f;
