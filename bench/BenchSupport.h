@@ -63,9 +63,11 @@ inline long peakResidentKiB(pid_t pid) {
     return 0;
 }
 
-// SCRIPT is the driver's input (commands, one per line, ending with quit).
+// SCRIPT is the driver's input (commands, one per line, ending with quit); EXTRA are further
+// command-line arguments.
 inline ProcessRun runGame(const std::filesystem::path& assets, const std::filesystem::path& data,
-                          const std::string& scene, const std::string& script) {
+                          const std::string& scene, const std::string& script,
+                          const std::vector<std::string>& extra = {}) {
     using Clock = std::chrono::steady_clock;
     ProcessRun run;
     int in[2], out[2];
@@ -79,6 +81,7 @@ inline ProcessRun runGame(const std::filesystem::path& assets, const std::filesy
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     std::vector<std::string> args{ZV_BINARY, "--headless", "--stdio", "--scene", scene, "--assets", assets.string(),
                                   "--data-dir", data.string(), "--lang", "en", "--seed", "1"};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

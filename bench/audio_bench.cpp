@@ -1,0 +1,84 @@
+// Memory with the sound on: the whole game process on the game screen with SDL_mixer really
+// open (SDL's dummy driver plays it nowhere) at 22,050 Hz mono and at 48 kHz stereo, beside the
+// minimal SDL2 program run in the same benchmark. Streaming the beds keeps the two figures
+// close; decoded whole, the music grew with the device's rate.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+
+namespace {
+
+// The minimal program's peak resident memory in KiB (it prints it), with the mixer at MIXER
+// ("" for none), or -1 when it failed.
+long minimalProgramKiB(const std::string& mixer) {
+    std::string cmd = std::string("'") + ZV_MINIMAL_SDL + "' '" + ZV_ASSETS_DIR + "/fonts/DejaVuSans.ttf'";
+    if (!mixer.empty()) cmd += " " + mixer;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    long kib = -1;
+    if (std::fscanf(p, "%ld", &kib) != 1) kib = -1;
+    return pclose(p) == 0 ? kib : -1;
+}
+
+// The game screen with a question waiting, drawn at 540 x 960, through the start sting into
+// the first question's streamed bed.
+void BM_AudioGameScreenPeakMemory(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::string mixer = std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
+    long game = 0, minimal = 0, minimalWithMixer = 0;
+    for (auto _ : state) {
+        TempDir data("zv-bench-run");
+        const std::string script =
+            "wait 3\nscreenshot " + (data / "q.png").string() + "\nwait 5\ndraw\nquit\n";
+        ProcessRun run = runGame(ZV_ASSETS_DIR, data, "Start", script, {"--mixer", mixer});
+        if (!run.error.empty()) {
+            state.SkipWithError(run.error.c_str());
+            return;
+        }
+        state.SetIterationTime(run.exit);
+        game = std::max(game, run.maxRssKiB);
+        const long m = minimalProgramKiB(""), mm = minimalProgramKiB(mixer);
+        if (m <= 0 || mm <= 0) {
+            state.SkipWithError("the minimal SDL2 program failed");
+            return;
+        }
+        minimal = std::max(minimal, m);
+        minimalWithMixer = std::max(minimalWithMixer, mm);
+    }
+    state.counters["game_MiB"] = static_cast<double>(game) / 1024.0;
+    state.counters["minimal_MiB"] = static_cast<double>(minimal) / 1024.0;
+    state.counters["minimal_mixer_MiB"] = static_cast<double>(minimalWithMixer) / 1024.0;
+    state.counters["ratio"] = static_cast<double>(game) / static_cast<double>(minimal);
+}
+BENCHMARK(BM_AudioGameScreenPeakMemory)
+    ->Args({22050, 1})
+    ->Args({48000, 2})
+    ->ArgNames({"rate", "channels"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The packaged asset folder as the build leaves it (what installs), in megabytes of 10^6 bytes:
+// all of it, and its sounds.
+void BM_AudioAssetSize(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    std::uintmax_t total = 0, sounds = 0;
+    for (auto _ : state) {
+        total = sounds = 0;
+        for (const auto& e : fs::recursive_directory_iterator(ZV_ASSETS_DIR)) {
+            if (!e.is_regular_file()) continue;
+            const auto ext = e.path().extension();
+            total += e.file_size();
+            if (ext == ".ogg" || ext == ".wav") sounds += e.file_size();
+        }
+    }
+    state.counters["assets_MB"] = static_cast<double>(total) / 1e6;
+    state.counters["sounds_MB"] = static_cast<double>(sounds) / 1e6;
+}
+BENCHMARK(BM_AudioAssetSize)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
