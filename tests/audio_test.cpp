@@ -3,6 +3,10 @@
 // the same rule, so what a headless test records is what a player's device does.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,10 @@
 
 namespace zv {
 namespace {
+
+namespace fs = std::filesystem;
+
+namespace fs = std::filesystem;
 
 struct Backend {
     const char* name;
@@ -84,6 +92,44 @@ INSTANTIATE_TEST_SUITE_P(Backends, StreamTest, ::testing::ValuesIn(kBackends),
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return n;
                          });
+
+// A damaged clip in the asset folder: a file that is not Ogg at all under a bed's name, and a
+// bed cut off in the middle (a short download, a full disk at install). The first plays nothing
+// and says which file; the second streams what it holds.
+class DamagedClipTest : public test::SceneTest {};
+
+TEST_F(DamagedClipTest, ABrokenOggIsLoggedByNameAndACutOneStreamsWhatItHolds) {
+    mixerRate_ = 48000;
+    mixerChannels_ = 2;
+    useTestAssets();
+    const fs::path music = assetsDir() / "Resources/Music/Classic";
+    fs::create_directories(music);
+    test::writeFile(music / "genel2.ogg", std::string(70000, 'x'));
+    const fs::path whole = fs::path(ZV_ASSETS_DIR) / "Resources/Music/Classic/8arti.ogg";
+    std::string bytes(fs::file_size(whole), '\0');
+    std::ifstream(whole, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    test::writeFile(music / "8arti.ogg", bytes.substr(0, bytes.size() / 2));
+    launchScene(R"({"nodes": [ {"name": "Speaker", "audio": [ {"clip": null} ]} ]})");
+    expectNoFallback(cmd("log"));
+    AudioSource& src = *app().scene().find("Speaker")->audioSources()[0];
+
+    ClipRef broken = Resources::clip("Music/Classic/genel2");
+    ASSERT_TRUE(broken);  // the file is there; what it holds is only found out at play
+    EXPECT_EQ(broken->duration, 0);
+    src.PlayOneShot(broken);
+    EXPECT_FALSE(src.isPlaying());
+    const nlohmann::json lines = cmd("log")["lines"];
+    ASSERT_EQ(lines.size(), 1u) << lines;
+    EXPECT_NE(lines[0].get<std::string>().find((music / "genel2.ogg").string()), std::string::npos) << lines[0];
+
+    ClipRef cut = Resources::clip("Music/Classic/8arti");
+    ASSERT_TRUE(cut);
+    EXPECT_GT(cut->duration, 15.0);  // still a bed: about half of its 45 s
+    EXPECT_LT(cut->duration, 30.0);
+    src.PlayOneShot(cut);
+    EXPECT_TRUE(src.isPlaying());
+    EXPECT_TRUE(cmd("log")["lines"].empty());
+}
 
 // The round's question music on a real mixer at 48 kHz stereo: the start sting decoded, the bed
 // of question 1 streamed.

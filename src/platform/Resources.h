@@ -1,7 +1,7 @@
 #pragma once
 // Pictures and sound clips by path. A path with an extension is relative to the asset folder
 // ("art/panel.svg"); a path without one is a resource under the asset folder's Resources/
-// ("Music/Classic/genel2" -> Resources/Music/Classic/genel2.wav, "Knowers/1" ->
+// ("Music/Classic/genel2" -> Resources/Music/Classic/genel2.wav, else .ogg; "Knowers/1" ->
 // Resources/Knowers/1.svg). A missing resource yields nothing and one log line.
 #include <filesystem>
 #include <memory>
@@ -18,8 +18,9 @@ using SpriteRef = std::shared_ptr<const Sprite>;
 struct AudioClip {
     std::string name;
     std::filesystem::path file;
-    double duration = 0;  // seconds, read from the file header
-    // Decoded samples, owned by the audio backend that loaded them (nullptr until played).
+    double duration = 0;  // seconds, read from the file's headers (0 when they cannot be read)
+    // Decoded samples, owned by the audio backend that loaded them (nullptr until played, and
+    // for a bed that streams).
     std::shared_ptr<void> backendData;
 };
 using ClipRef = std::shared_ptr<AudioClip>;
