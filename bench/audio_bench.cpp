@@ -28,13 +28,16 @@ long minimalProgramKiB(const std::string& mixer) {
 // the first question's streamed bed.
 void BM_AudioGameScreenPeakMemory(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const std::string mixer = std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
+    // Rate 0 is the silent backend of headless runs: the game without its sound, for comparison.
+    const std::string mixer =
+        state.range(0) > 0 ? std::to_string(state.range(0)) + "x" + std::to_string(state.range(1)) : "";
     long game = 0, minimal = 0, minimalWithMixer = 0;
     for (auto _ : state) {
         TempDir data("zv-bench-run");
         const std::string script =
             "wait 3\nscreenshot " + (data / "q.png").string() + "\nwait 5\ndraw\nquit\n";
-        ProcessRun run = runGame(ZV_ASSETS_DIR, data, "Start", script, {"--mixer", mixer});
+        ProcessRun run = runGame(ZV_ASSETS_DIR, data, "Start", script,
+                                 mixer.empty() ? std::vector<std::string>{} : std::vector<std::string>{"--mixer", mixer});
         if (!run.error.empty()) {
             state.SkipWithError(run.error.c_str());
             return;
@@ -55,6 +58,7 @@ void BM_AudioGameScreenPeakMemory(benchmark::State& state) {
     state.counters["ratio"] = static_cast<double>(game) / static_cast<double>(minimal);
 }
 BENCHMARK(BM_AudioGameScreenPeakMemory)
+    ->Args({0, 0})
     ->Args({22050, 1})
     ->Args({48000, 2})
     ->ArgNames({"rate", "channels"})

@@ -10,7 +10,7 @@ void ScreenCues::bind(AudioSource* source) {
 }
 
 void ScreenCues::play(Cue cue) {
-    if (source_ && cue < kCount) source_->PlayOneShot(clips_[cue]);
+    if (source_ && cue < kCount) source_->PlayOneShot(clips_[cue], kLevels[cue]);
 }
 
 int lastSecondsTick(float before, float after) {

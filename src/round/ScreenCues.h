@@ -17,6 +17,9 @@ public:
     // The clip of each cue by resource path.
     static constexpr std::array<const char*, kCount> kPaths{
         "Sounds/pick", "Sounds/tick", "Sounds/time_up", "Sounds/walk_away", "Sounds/result_lost", "Sounds/purchase"};
+    // Each clip is mastered to the same peak; these sit the pick and the clock under the music
+    // that plays with them, so they mark the moment without startling.
+    static constexpr std::array<float, kCount> kLevels{0.8f, 0.55f, 1.0f, 1.0f, 1.0f, 1.0f};
 
     // Loads every cue's clip (a missing one is logged and stays silent) to play on SOURCE.
     void bind(AudioSource* source);
