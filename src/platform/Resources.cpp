@@ -67,11 +67,15 @@ double oggDuration(const fs::path& file) {
     std::string end(tail, '\0');
     in.seekg(static_cast<std::streamoff>(size - tail));
     if (!in.read(end.data(), static_cast<std::streamsize>(tail))) return 0;
-    const auto at = end.rfind("OggS");
-    if (at == std::string::npos || at + 14 > end.size()) return 0;
-    std::int64_t granule = 0;
-    std::memcpy(&granule, end.data() + at + 6, 8);
-    return granule > 0 ? static_cast<double>(granule) / rate : 0;
+    // The last page header: "OggS", stream version 0, and a granule position (a page on which
+    // no packet ends has none, -1: look further back).
+    for (auto at = end.rfind("OggS"); at != std::string::npos; at = at ? end.rfind("OggS", at - 1) : std::string::npos) {
+        if (at + 14 > end.size() || end[at + 4] != 0) continue;
+        std::int64_t granule = 0;
+        std::memcpy(&granule, end.data() + at + 6, 8);
+        if (granule >= 0) return static_cast<double>(granule) / rate;
+    }
+    return 0;
 }
 }  // namespace
 
