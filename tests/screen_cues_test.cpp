@@ -1,6 +1,6 @@
 // The game screen's cues as a run plays them on the round's third source: a pick at every
-// question, the clock's last five seconds and the time running out, the walk-away and the lost
-// run's result, and an in-game purchase.
+// question, the clock's last five seconds and the time running out, the walk-away and the result
+// panels of a walk-away and of a lost run, and an in-game purchase.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,7 +80,8 @@ TEST_F(CueTest, TheClockTicksInItsLastFiveSecondsThenTheTimeRunsOut) {
 
 TEST_F(CueTest, AWalkAwayAndALostRunEachHaveTheirSting) {
     struct Case { const char* how; Clips cues; };
-    const Case cases[] = {{"walk", {"Sounds/walk_away"}}, {"wrong", {"Sounds/pick", "Sounds/result_lost"}}};
+    const Case cases[] = {{"walk", {"Sounds/walk_away", "Sounds/result_walk_away"}},
+                          {"wrong", {"Sounds/pick", "Sounds/result_lost"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         freshData();

@@ -152,6 +152,7 @@ Task UIManager::ShowCurrentPrizePanel(std::string profit, bool isGameOver) {
             show(p.doubleAfterLoss, amount != 0);
             if (amount) profile::creditMoney(amount);
         } else {
+            cues_.play(ScreenCues::ResultWalkAway);
             setColour(p.reward, n == 1 ? kRed : kGreen);
             show(p.doubleAfterWalkAway, n >= 2);
             setText(p.reward, std::string(shell::tr_en(langwhich, "ÖDÜL: $", "REWARD: $")) + profit);

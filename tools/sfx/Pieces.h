@@ -29,6 +29,7 @@ std::vector<float> pick();        // an answer picked
 std::vector<float> clockTick();   // each of the timer's last five seconds
 std::vector<float> timeUp();      // the timer ran out
 std::vector<float> walkAway();    // the player took the money
+std::vector<float> resultWalkAway();  // the result panel of a walk-away
 std::vector<float> resultLost();  // the result panel of a lost run
 
 }  // namespace zv::sfx::pieces

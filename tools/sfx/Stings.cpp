@@ -319,9 +319,9 @@ std::vector<float> timeUp() {
 }
 
 std::vector<float> walkAway() {
-    // Taking the money: coins poured into a purse, then a warm D major close that is glad but not
-    // triumphant.
-    Mix mix(2.5, 24);
+    // Taking the money: coins poured into a purse over a bright shimmer. The result panel that
+    // follows has its own sting.
+    Mix mix(1.4, 24);
     FmTone coin;
     coin.ratio = 1.41f;
     coin.index = 1.6f;
@@ -333,15 +333,28 @@ std::vector<float> walkAway() {
     Rng& r = mix.rng();
     for (int k = 0; k < 14; ++k) {
         const double t = 0.02 + 0.045 * k + 0.02 * r.uni();
-        fm(mix, {t, 0.06, 84.0 + 14.0 * r.uni(), 0.3f + 0.3f * r.uni()}, coin, kBellBus);
+        fm(mix, {t, 0.06, 84.0 + 14.0 * r.uni(), 0.4f + 0.4f * r.uni()}, coin, kBellBus);
     }
+    sweep(mix, 0.0, 0.7, 3000.0f, 9000.0f, 0.15f, kDrumBus, true, 1.5f);
+    fm(mix, {0.66, 0.5, m("A6"), 0.35f}, band::chime(), kBellBus);
+    Effects fx;
+    fx.fadeIn = 0.002;
+    fx.fadeOut = 0.3;
+    return mix.finish(fx);
+}
+
+std::vector<float> resultWalkAway() {
+    // The result of a run the player ended: a warm D major close with a horn, glad but not
+    // triumphant (the top prize has the fanfare).
+    Mix mix(2.5, 26);
     Tone warm = band::pad();
     warm.env = {0.08, 0.5, 0.8, 1.2};
-    playChord(mix, 0.45, 1.0, notes("D3 A3 D4 F#4"), warm, kPadBus, 0.8f);
+    playChord(mix, 0.0, 1.1, notes("D3 A3 D4 F#4"), warm, kPadBus, 0.8f);
     Tone horn = brassWithRelease(0.9);
     horn.cutoff = 500.0f;
-    playLine(mix, Clock{120}, 0.9, line("A4/.5 D5/1.5"), horn, kBrassBus, 0, 0.7f);
-    fm(mix, {1.4, 0.8, m("F#6"), 0.3f}, band::bell(), kBellBus);
+    playLine(mix, Clock{120}, 0.0, line("A4/.5 D5/1.5"), horn, kBrassBus, 0, 0.7f);
+    fm(mix, {0.5, 0.8, m("F#6"), 0.3f}, band::bell(), kBellBus);
+    timpani(mix, 0.0, m("D2"), 0.5f, kDrumBus, 1.0);
     Effects fx;
     fx.fadeOut = 0.4;
     return mix.finish(fx);
