@@ -93,6 +93,47 @@ INSTANTIATE_TEST_SUITE_P(Backends, StreamTest, ::testing::ValuesIn(kBackends),
                              return n;
                          });
 
+// Decoded stings are kept for their next play within a fixed number of bytes at any device
+// format: at 22,050 Hz mono all of a run's stings fit, at 48 kHz stereo the oldest are let go,
+// and a clip let go plays again when asked.
+TEST_P(StreamTest, DecodedClipsStayWithinTheirBudgetAndPlayAgain) {
+    if (GetParam().rate == 0) GTEST_SKIP() << "the silent backend decodes nothing";
+    const char* kStings[] = {"Music/Classic/18 - Glarvendish - Question 6 Final Answer",
+                             "Music/Classic/65 - Glarvendish - Question 15 Correct Answer",
+                             "Music/Classic/69 - Glarvendish - Phone-a-Friend",
+                             "Music/Classic/71 - Glarvendish - Ask the Audience",
+                             "Music/Classic/68 - Glarvendish - Phone-a-Friend Dialing",
+                             "Sounds/start_sting", "Sounds/correct", "Sounds/wrong"};
+    std::vector<ClipRef> clips;  // held, as the round's clip table holds them
+    double seconds = 0;
+    for (const char* path : kStings) {
+        clips.push_back(Resources::clip(path));
+        ASSERT_TRUE(clips.back()) << path;
+        seconds += clips.back()->duration;
+        source(0).PlayOneShot(clips.back());
+        EXPECT_TRUE(source(0).isPlaying()) << path;
+        source(0).Stop();
+        EXPECT_LE(Audio::backend().decodedBytes(), Audio::kDecodedBudget) << path;
+    }
+    const double bytesPerSecond = GetParam().rate * GetParam().channels * 2.0;
+    if (seconds * bytesPerSecond <= Audio::kDecodedBudget) {
+        // Everything fits: nothing was let go, nothing is decoded twice.
+        EXPECT_NEAR(static_cast<double>(Audio::backend().decodedBytes()), seconds * bytesPerSecond, bytesPerSecond * 0.1);
+        for (const ClipRef& c : clips) EXPECT_TRUE(c->backendData) << c->name;
+    } else {
+        EXPECT_FALSE(clips.front()->backendData) << "the clip played longest ago is let go first";
+        EXPECT_TRUE(clips.back()->backendData);
+    }
+    // A clip that is playing keeps its samples however much else is decoded after it.
+    source(1).PlayOneShot(clips[0]);
+    for (size_t k = 1; k < clips.size(); ++k) {
+        source(0).PlayOneShot(clips[k]);
+        source(0).Stop();
+    }
+    EXPECT_TRUE(source(1).isPlaying());
+    EXPECT_TRUE(clips[0]->backendData);
+}
+
 // A damaged clip in the asset folder: a file that is not Ogg at all under a bed's name, and a
 // bed cut off in the middle (a short download, a full disk at install). The first plays nothing
 // and says which file; the second streams what it holds.

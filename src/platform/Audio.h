@@ -7,7 +7,11 @@
 // Long music (a bed: Ogg Vorbis of at least `Audio::kBedSeconds`) is streamed, decoded as it
 // plays, so its memory does not grow with the length of the piece or the device's rate. The
 // mixer has one stream: a bed asked for while another holds it (the question music paused under
-// a call) is decoded whole instead. Everything else is decoded whole when first played.
+// a call) is decoded whole instead. Everything else is decoded whole when first played and kept
+// for the next play, up to `Audio::kDecodedBudget` bytes whatever the device's format: past it,
+// the clips played longest ago that are not playing are let go, to be decoded again (a few
+// milliseconds) should they play again.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +34,8 @@ public:
     virtual bool playing(int voice) const = 0;
     // True when VOICE plays from the stream rather than from samples decoded whole.
     virtual bool streamed(int voice) const = 0;
+    // Bytes of decoded samples the backend keeps for replays.
+    virtual std::size_t decodedBytes() const { return 0; }
     // Called once per frame with the real frame time (the silent backend ends clips by it).
     virtual void tick(double realDt) {}
 };
@@ -80,6 +86,8 @@ namespace Audio {
 
 // A clip this long, or longer, in Ogg Vorbis is a bed: it is streamed.
 constexpr double kBedSeconds = 15.0;
+// What decoded clips may keep: all of them at 22,050 Hz mono, about 20 s of them at 48 kHz stereo.
+constexpr std::size_t kDecodedBudget = std::size_t{4} << 20;
 bool isBed(const AudioClip& clip);
 
 struct Event {

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/Audio.h"
@@ -15,7 +17,13 @@ namespace {
 
 class MixerAudio final : public AudioBackend {
 public:
-    MixerAudio() { gen_.assign(kChannels, 0); }
+    MixerAudio() {
+        gen_.assign(kChannels, 0);
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&freq, &format, &channels))
+            bytesPerSecond_ = static_cast<double>(freq) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    }
     ~MixerAudio() override {
         Mix_HaltChannel(-1);
         dropStream();
@@ -27,14 +35,18 @@ public:
         if (!clip) return -1;
         if (Audio::isBed(*clip) && !streamBusy()) return playStream(*clip, volume, loop);
         if (!clip->backendData) {
+            makeRoom(static_cast<std::size_t>(clip->duration * bytesPerSecond_));
             Mix_Chunk* chunk = Mix_LoadWAV(clip->file.c_str());
             if (!chunk) {
                 Log::error("cannot load audio clip " + clip->file.string() + ": " + Mix_GetError());
                 return -1;
             }
             clip->backendData = std::shared_ptr<void>(chunk, [](void* p) { Mix_FreeChunk(static_cast<Mix_Chunk*>(p)); });
+            decoded_.push_back({clip, chunk, chunk->alen, 0});
         }
         auto* chunk = static_cast<Mix_Chunk*>(clip->backendData.get());
+        for (Decoded& d : decoded_)
+            if (d.chunk == chunk) d.lastPlayed = ++plays_;
         int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         if (ch < 0) return -1;
         Mix_Volume(ch, mixVolume(volume));
@@ -63,6 +75,12 @@ public:
         return ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);
     }
     bool streamed(int v) const override { return isStream(v); }
+    std::size_t decodedBytes() const override {
+        std::size_t total = 0;
+        for (const Decoded& d : decoded_)
+            if (!d.clip.expired()) total += d.bytes;
+        return total;
+    }
 
     static constexpr int kChannels = 32;
 
@@ -100,6 +118,37 @@ private:
         music_ = nullptr;
         streamVoice_ = -1;
     }
+
+    // Lets go of decoded clips, those played longest ago first, until INCOMING more bytes fit the
+    // budget; a clip that is playing (or paused) keeps its samples.
+    void makeRoom(std::size_t incoming) {
+        std::erase_if(decoded_, [](const Decoded& d) { return d.clip.expired(); });
+        std::size_t total = decodedBytes();
+        while (total + incoming > Audio::kDecodedBudget) {
+            auto victim = decoded_.end();
+            for (auto it = decoded_.begin(); it != decoded_.end(); ++it)
+                if (!chunkInUse(it->chunk) && (victim == decoded_.end() || it->lastPlayed < victim->lastPlayed)) victim = it;
+            if (victim == decoded_.end()) break;
+            total -= victim->bytes;
+            if (auto c = victim->clip.lock()) c->backendData.reset();
+            decoded_.erase(victim);
+        }
+    }
+    static bool chunkInUse(const Mix_Chunk* chunk) {
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) return true;
+        return false;
+    }
+
+    struct Decoded {
+        std::weak_ptr<AudioClip> clip;
+        const Mix_Chunk* chunk;
+        std::size_t bytes;
+        std::uint64_t lastPlayed;
+    };
+    std::vector<Decoded> decoded_;
+    std::uint64_t plays_ = 0;
+    double bytesPerSecond_ = 0;
 
     static constexpr int kStreamBase = 1 << 30;
     std::vector<int> gen_;
