@@ -42,6 +42,9 @@ Task loading_screen::LoadingScreen(std::string lvl) {
     async = SceneManager::LoadSceneAsync(lvl);
     // Hold the built scene back so the bar can show the end of the load first.
     async->allowSceneActivation = false;
+    // The loading screen gives way slowly: the new scene shows through it as it fades, so even a
+    // load of a tenth of a second is seen, not flashed, and the new scene is drawn at once.
+    async->fadeSeconds = kFadeSeconds;
     std::shared_ptr<AsyncLoad> load = async;
     while (!load->isDone) {
         if (!load->error.empty()) {

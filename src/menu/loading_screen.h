@@ -30,6 +30,8 @@ public:
     // The gold picture inside the bar, cut to the slider's value; optional.
     Image* bar_image = nullptr;
     std::shared_ptr<AsyncLoad> async;
+    // How long the loading screen fades out over the scene it loaded.
+    static constexpr double kFadeSeconds = 0.6;
 
 private:
     void show(float progress);

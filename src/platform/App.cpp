@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/Notifications.h"
 #include "platform/Paths.h"
+#include "platform/PictureCache.h"
 #include "platform/ProfileStore.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
@@ -89,6 +90,7 @@ App::App(const AppOptions& o) : options_(o) {
         throw StartupError(e.what());
     }
     Resources::clearCache();
+    PictureCache::setFolder(Paths::defaultCacheDir());
     if (!o.lang.empty()) Device::setLanguageCode(o.lang);
     if (o.seed) Random::seed(*o.seed);
     Device::setScreenSize(o.width, o.height);
@@ -109,6 +111,7 @@ App::App(const AppOptions& o) : options_(o) {
 }
 
 App::~App() {
+    if (engine_ && engine_->renderer() == offscreen_.get()) engine_->setRenderer(nullptr);
     engine_.reset();
     // A record sent just before closing still gets its chance to arrive.
     Http::finish(2.0);
@@ -128,6 +131,9 @@ Renderer& App::offscreen() {
         soft_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
         if (!soft_) throw StartupError(std::string("cannot make the software renderer: ") + SDL_GetError());
         offscreen_ = std::make_unique<Renderer>(soft_, options_.width, options_.height);
+        // Headless, this is the renderer that scene changes ready their pictures for and fade on,
+        // as the window's is.
+        if (options_.headless && !engine_->renderer()) engine_->setRenderer(offscreen_.get());
     }
     return *offscreen_;
 }

@@ -1,5 +1,6 @@
 #include "platform/Engine.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -41,6 +42,12 @@ Engine* Engine::running() { return current(); }
 
 void Engine::loadNow(const std::string& name) {
     auto next = SceneLoader::load(sceneFile(name), name);
+    if (renderer_) {
+        // Its first frame's pictures at once, on the renderer's workers, rather than one by one
+        // in that frame.
+        renderer_->prepare(*next);
+        if (scene_) renderer_->beginFade(*scene_, kSceneFadeSeconds);
+    }
     input_.forget();
     scene_.reset();
     scene_ = std::move(next);
@@ -133,9 +140,20 @@ void Engine::applySceneChange() {
             case 2:
                 a.built = SceneLoader::fromJson(a.doc, sceneFile(a.scene), a.scene);
                 a.doc = nullptr;
-                a.progress = 0.9f;
+                if (renderer_) renderer_->beginPrepare(*a.built);
                 a.stage = 3;
+                [[fallthrough]];
+            case 3: {
+                // The pictures of the new scene's first frame are made while the bar fills.
+                const float readied = renderer_ ? renderer_->prepareStep() : 1.0f;
+                if (renderer_ && renderer_->preparing()) {
+                    a.progress = std::min(0.89f, 0.6f + 0.3f * readied);
+                    return;
+                }
+                a.progress = 0.9f;
+                a.stage = 4;
                 return;
+            }
             default:
                 if (!a.allowSceneActivation) return;
                 // The frame in which activation is allowed is still drawn with the old scene, so
@@ -145,6 +163,7 @@ void Engine::applySceneChange() {
                     return;
                 }
                 if (Time::frameCount() < a.activateAt) return;
+                if (renderer_ && scene_) renderer_->beginFade(*scene_, a.fadeSeconds);
                 input_.forget();
                 scene_.reset();
                 scene_ = std::move(a.built);

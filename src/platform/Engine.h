@@ -11,6 +11,8 @@
 //   7. a scene change asked for during the frame takes effect (an asynchronous load moves on);
 //   8. the frame is drawn (when there is a renderer and drawing is on).
 // Input is delivered between frames, before step 1 of the next one.
+// A scene change fades: the leaving scene's last frame is laid over the new one for a moment,
+// fading out (real time), where there is a renderer.
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,7 +25,8 @@ namespace zv {
 
 class Renderer;
 
-// An asynchronous scene load: progress climbs to 0.9 while the scene is read and built, then
+// An asynchronous scene load: progress climbs to 0.9 while the scene is read, built and its
+// first frame's pictures readied (by the renderer's workers, when there is a renderer), then
 // stays there until activation is allowed; the new scene then replaces the old one at the end of
 // the next frame (so the frame that allowed it is drawn), progress becomes 1 and the load is done.
 struct AsyncLoad {
@@ -31,6 +34,8 @@ struct AsyncLoad {
     float progress = 0;
     bool isDone = false;
     bool allowSceneActivation = true;
+    // How long the old scene's last frame fades out over the new one.
+    double fadeSeconds = 0.3;
     // The engine's side.
     int stage = 0;
     std::string text;
@@ -49,6 +54,7 @@ public:
 
     // Loads the named scene at once (the first scene, or from tests). Throws SceneError.
     void loadNow(const std::string& name);
+    static constexpr double kSceneFadeSeconds = 0.3;
     // Ask for a scene change: it takes effect at the end of the current frame.
     void requestScene(const std::string& name);
     std::shared_ptr<AsyncLoad> requestSceneAsync(const std::string& name);

@@ -23,6 +23,12 @@ fs::path defaultDataDir() {
     return fs::current_path() / "zentrovan-data";
 }
 
+fs::path defaultCacheDir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return fs::path(xdg) / "zentrovan";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "zentrovan";
+    return {};
+}
+
 fs::path defaultAssetsDir(const fs::path& executable) {
     std::error_code ec;
     fs::path exe = fs::canonical(executable, ec);

@@ -9,6 +9,9 @@ namespace zv::Paths {
 
 // --data-dir, else $XDG_DATA_HOME/zentrovan, else ~/.local/share/zentrovan.
 std::filesystem::path defaultDataDir();
+// $XDG_CACHE_HOME/zentrovan, else ~/.cache/zentrovan (empty when neither can be named): where
+// pictures rasterised once are kept for the next launch.
+std::filesystem::path defaultCacheDir();
 // build/assets beside the binary (a build folder), else ../share/games/zentrovan beside its
 // folder (an installed game: PREFIX/bin or /usr/games).
 std::filesystem::path defaultAssetsDir(const std::filesystem::path& executable);

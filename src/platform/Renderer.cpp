@@ -10,8 +10,10 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Paths.h"
+#include "platform/PictureCache.h"
 #include "platform/Scene.h"
 #include "platform/TextLayout.h"
+#include "platform/Time.h"
 
 namespace zv {
 
@@ -46,7 +48,62 @@ bool overlaps(const SDL_FRect& a, const SDL_Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 Uint8 mul(Uint8 c, float alpha) { return static_cast<Uint8>(std::clamp(c * alpha, 0.0f, 255.0f)); }
+
+// Pictures in memory beyond this many bytes lose those not drawn for a while (a resize keeps
+// the old size's pictures, so that coming back to it costs nothing, until they add up).
+constexpr std::size_t kSpriteBudget = 192u << 20;
+
+// A world picture is rasterised once, at one and a half times the density at which the whole
+// picture's height would fill the node (a close-up of half the picture is stretched a little, as
+// a soft backdrop may be, and the first frame does not wait for a bitmap four times the screen).
+std::pair<int, int> worldTextureSize(const Image& im, float dstH) {
+    constexpr float kMaxTexture = 4096;
+    float texH = std::min(kMaxTexture, std::round(1.5f * dstH));
+    float texW = std::round(texH * im.worldWidth / im.worldHeight);
+    if (texW > kMaxTexture) {
+        texH = std::round(texH * kMaxTexture / texW);
+        texW = kMaxTexture;
+    }
+    return {static_cast<int>(texW), static_cast<int>(texH)};
+}
+// A picture is rasterised at its box's size in output pixels, before an animated node scale.
+std::pair<int, int> boxTextureSize(const SDL_FRect& box, float nodeScale) {
+    return {static_cast<int>(std::lround(box.w / std::max(0.0001f, nodeScale))),
+            static_cast<int>(std::lround(box.h / std::max(0.0001f, nodeScale)))};
+}
+// Opaque pictures and colours at full alpha are copied, not blended: the same pixels, cheaper.
+SDL_BlendMode blendFor(bool opaque, Uint8 alpha) { return opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND; }
 }  // namespace
+
+// The pictures of a scene being readied: jobs taken by worker threads, largest first, so the
+// biggest picture does not start last.
+struct Renderer::Preparation {
+    struct Job {
+        SpriteKey key;
+        PictureCache::Raster raster;
+        std::atomic<bool> done{false};
+    };
+    std::vector<std::unique_ptr<Job>> jobs;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> cancelled{false};
+    std::vector<std::thread> workers;
+    std::size_t collected = 0;  // jobs already turned into textures, from the front
+    std::vector<bool> taken;
+
+    void work() {
+        for (std::size_t i; !cancelled && (i = next.fetch_add(1)) < jobs.size();) {
+            Job& j = *jobs[i];
+            j.raster = PictureCache::rasterise(std::get<0>(j.key), std::get<1>(j.key), std::get<2>(j.key));
+            j.done.store(true, std::memory_order_release);
+        }
+    }
+    ~Preparation() {
+        cancelled = true;
+        for (auto& w : workers) w.join();
+        for (auto& j : jobs)
+            if (j->raster.surface) SDL_FreeSurface(j->raster.surface);
+    }
+};
 
 Renderer::Renderer(SDL_Renderer* output, int width, int height) : out_(output), generation_(nextGeneration()) {
     if (!TTF_WasInit()) TTF_Init();
@@ -55,6 +112,8 @@ Renderer::Renderer(SDL_Renderer* output, int width, int height) : out_(output), 
 }
 
 Renderer::~Renderer() {
+    prep_.reset();
+    if (fade_) SDL_DestroyTexture(fade_->tex);
     for (auto& [k, s] : sprites_) SDL_DestroyTexture(s.tex);
     for (auto& [k, f] : fonts_)
         if (f) TTF_CloseFont(f);
@@ -66,9 +125,12 @@ void Renderer::resize(int width, int height) {
     scale_ = std::min(width_ / kLogicalWidth, height_ / kLogicalHeight);
     offX_ = (width_ - kLogicalWidth * scale_) / 2;
     offY_ = (height_ - kLogicalHeight * scale_) / 2;
-    // Pictures were rasterised for the old size.
-    for (auto& [k, s] : sprites_) SDL_DestroyTexture(s.tex);
-    sprites_.clear();
+    // Pictures are kept by their drawn size, so those of the old size stay for a resize back;
+    // a fade's picture of the old size would be stretched, so it ends.
+    if (fade_) {
+        SDL_DestroyTexture(fade_->tex);
+        fade_.reset();
+    }
 }
 
 Vec2 Renderer::toLogical(float px, float py) const { return {(px - offX_) / scale_, (py - offY_) / scale_}; }
@@ -87,54 +149,211 @@ TTF_Font* Renderer::font(bool bold, int px) {
     return f;
 }
 
-SDL_Texture* Renderer::sprite(const std::string& file, int w, int h) {
+SDL_Texture* Renderer::makeTexture(const std::string& file, PictureCache::Raster& raster) {
+    if (!raster.note.empty()) Log::info(raster.note);
+    if (!raster.surface) {
+        Log::error("cannot draw picture " + file + ": " + raster.error);
+        return nullptr;
+    }
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(out_, raster.surface);
+    SDL_FreeSurface(raster.surface);
+    raster.surface = nullptr;
+    if (tex) ++stats_.spriteRasters;
+    else Log::error("cannot make a texture of " + file + ": " + SDL_GetError());
+    return tex;
+}
+
+void Renderer::keepSprite(const std::string& file, int w, int h, SDL_Texture* tex, bool opaque) {
+    int tw = 0, th = 0;
+    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const std::size_t bytes = 4u * static_cast<std::size_t>(tw) * static_cast<std::size_t>(th);
+    auto [it, fresh] = sprites_.try_emplace(std::make_tuple(file, w, h), SpriteEntry{tex, stats_.frames, opaque, bytes});
+    if (!fresh) {  // made meanwhile by a frame drawn while it was being readied
+        if (tex) SDL_DestroyTexture(tex);
+        return;
+    }
+    spriteBytes_ += bytes;
+    trimSprites();
+}
+
+// Keeps the cache bounded: when it grows large, pictures not drawn for a while go.
+void Renderer::trimSprites() {
+    if (sprites_.size() <= 400 && spriteBytes_ <= kSpriteBudget) return;
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (stats_.frames - it->second.lastFrame > 120) {
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            spriteBytes_ -= it->second.bytes;
+            it = sprites_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SDL_Texture* Renderer::sprite(const std::string& file, int w, int h, bool* opaque) {
     w = std::max(1, w);
     h = std::max(1, h);
     auto key = std::make_tuple(file, w, h);
     if (auto it = sprites_.find(key); it != sprites_.end()) {
         it->second.lastFrame = stats_.frames;
-        return it->second.tex;
+        if (opaque) *opaque = it->second.opaque;
+        return collecting_ ? nullptr : it->second.tex;
     }
-    SDL_Surface* surf = nullptr;
-    if (file.ends_with(".svg")) {
-        SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-        if (rw) {
-            surf = IMG_LoadSizedSVG_RW(rw, w, h);
-            SDL_RWclose(rw);
-        }
-    } else {
-        surf = IMG_Load(file.c_str());
+    if (collecting_) {
+        collecting_->push_back(std::move(key));
+        return nullptr;
     }
-    SDL_Texture* tex = nullptr;
-    if (surf) {
-        tex = SDL_CreateTextureFromSurface(out_, surf);
-        SDL_FreeSurface(surf);
-        ++stats_.spriteRasters;
-    } else {
-        Log::error("cannot draw picture " + file + ": " + IMG_GetError());
-    }
-    // Keep the cache bounded: drop pictures not drawn for a while when it grows large.
-    if (sprites_.size() > 400) {
-        for (auto it = sprites_.begin(); it != sprites_.end();) {
-            if (stats_.frames - it->second.lastFrame > 120) {
-                SDL_DestroyTexture(it->second.tex);
-                it = sprites_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    sprites_[key] = {tex, stats_.frames};
+    PictureCache::Raster raster = PictureCache::rasterise(file, w, h);
+    const bool isOpaque = raster.opaque;
+    SDL_Texture* tex = makeTexture(file, raster);
+    keepSprite(file, w, h, tex, isOpaque);
+    if (opaque) *opaque = isOpaque;
     return tex;
+}
+
+void Renderer::collect(Scene& scene) {
+    std::vector<SpriteKey> wanted;
+    collecting_ = &wanted;
+    const Rect screen{0, 0, kLogicalWidth, kLogicalHeight};
+    for (auto& r : scene.roots()) drawNode(*r, screen, Xform{}, 1.0f);
+    collecting_ = nullptr;
+    clips_.clear();
+    SDL_RenderSetClipRect(out_, nullptr);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    // Largest first: the workers finish together instead of waiting on one big picture last.
+    std::stable_sort(wanted.begin(), wanted.end(), [](const SpriteKey& a, const SpriteKey& b) {
+        return std::get<1>(a) * std::get<2>(a) > std::get<1>(b) * std::get<2>(b);
+    });
+    prep_ = std::make_unique<Preparation>();
+    for (auto& k : wanted) {
+        auto job = std::make_unique<Preparation::Job>();
+        job->key = std::move(k);
+        prep_->jobs.push_back(std::move(job));
+    }
+    prep_->taken.assign(prep_->jobs.size(), false);
+}
+
+void Renderer::beginPrepare(Scene& scene) {
+    prep_.reset();
+    collect(scene);
+    if (prep_->jobs.empty()) {
+        prep_.reset();
+        return;
+    }
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    const std::size_t n = std::min<std::size_t>({prep_->jobs.size(), cores - 1, 8});
+    for (std::size_t i = 0; i < n; ++i) prep_->workers.emplace_back([p = prep_.get()] { p->work(); });
+}
+
+float Renderer::prepareStep() {
+    if (!prep_) return 1.0f;
+    Preparation& p = *prep_;
+    std::size_t ready = 0;
+    for (std::size_t i = 0; i < p.jobs.size(); ++i) {
+        Preparation::Job& j = *p.jobs[i];
+        if (!p.taken[i] && j.done.load(std::memory_order_acquire)) {
+            const bool isOpaque = j.raster.opaque;
+            SDL_Texture* tex = makeTexture(std::get<0>(j.key), j.raster);
+            keepSprite(std::get<0>(j.key), std::get<1>(j.key), std::get<2>(j.key), tex, isOpaque);
+            p.taken[i] = true;
+        }
+        if (p.taken[i]) ++ready;
+    }
+    if (ready < p.jobs.size()) return static_cast<float>(ready) / static_cast<float>(p.jobs.size());
+    endPrepare();
+    return 1.0f;
+}
+
+void Renderer::endPrepare() { prep_.reset(); }
+
+void Renderer::prepare(Scene& scene) {
+    beginPrepare(scene);
+    if (!prep_) return;
+    // The main thread takes jobs too rather than only wait.
+    prep_->work();
+    for (auto& w : prep_->workers) w.join();
+    prep_->workers.clear();
+    prepareStep();
+}
+
+void Renderer::beginFade(Scene& leaving, double seconds) {
+    if (fade_) {
+        SDL_DestroyTexture(fade_->tex);
+        fade_.reset();
+    }
+    SDL_Texture* tex = SDL_CreateTexture(out_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    if (!tex) return;  // no fade where the renderer cannot draw into a texture
+    SDL_Texture* before = SDL_GetRenderTarget(out_);
+    if (SDL_SetRenderTarget(out_, tex) != 0) {
+        SDL_DestroyTexture(tex);
+        return;
+    }
+    drawScene(leaving);
+    SDL_SetRenderTarget(out_, before);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    fade_ = std::make_unique<Fade>(Fade{tex, Time::realtime(), seconds});
 }
 
 void Renderer::draw(Scene& scene) {
     ++stats_.frames;
-    SDL_SetRenderDrawColor(out_, 0, 0, 0, 255);
+    drawScene(scene);
+    if (fade_) {
+        const double t = (Time::realtime() - fade_->start) / std::max(1e-6, fade_->seconds);
+        if (t >= 1) {
+            SDL_DestroyTexture(fade_->tex);
+            fade_.reset();
+        } else {
+            SDL_SetTextureAlphaMod(fade_->tex, static_cast<Uint8>(std::lround(255 * (1 - std::max(0.0, t)))));
+            SDL_RenderCopy(out_, fade_->tex, nullptr, nullptr);
+        }
+    }
+}
+
+void Renderer::drawScene(Scene& scene) {
     SDL_RenderSetClipRect(out_, nullptr);
-    SDL_RenderClear(out_);
+    clips_.clear();
     const Rect screen{0, 0, kLogicalWidth, kLogicalHeight};
+    // Everything before the last opaque full-screen picture would be painted over: start there.
+    cover_ = nullptr;
+    for (auto& r : scene.roots())
+        if (const Node* c = findCover(*r, screen, Xform{}, 1.0f)) cover_ = c;
+    skipping_ = cover_ != nullptr;
+    const SDL_FRect whole = toOutput(screen);
+    const bool coversOutput = cover_ && whole.x <= 0 && whole.y <= 0 && whole.x + whole.w >= width_ &&
+                              whole.y + whole.h >= height_;
+    if (!coversOutput) {
+        SDL_SetRenderDrawColor(out_, 0, 0, 0, 255);
+        SDL_RenderClear(out_);
+    }
     for (auto& r : scene.roots()) drawNode(*r, screen, Xform{}, 1.0f);
+    skipping_ = false;
+}
+
+const Node* Renderer::findCover(Node& n, const Rect& parentLocal, const Xform& parentX, float alpha) {
+    if (!n.activeSelf() || n.scroll()) return nullptr;  // a scrolled list's rows are clipped: never a cover
+    alpha *= n.alpha;
+    if (alpha <= 0.001f) return nullptr;
+    Rect local = localRect(n, parentLocal);
+    Xform x = childXform(n, local, parentX);
+    const Node* found = nullptr;
+    if (const Image* im = n.image(); im && im->sprite && alpha >= 0.999f && im->color.a == 255 &&
+                                     (im->fillMethod == FillMethod::None || im->fillAmount >= 1.0f) &&
+                                     !im->preserveAspect && !(n.button() && n.button()->tint && !n.button()->interactable)) {
+        const Rect r = x.apply(local);
+        const bool whole = r.x <= 0.5f && r.y <= 0.5f && r.x + r.w >= kLogicalWidth - 0.5f && r.y + r.h >= kLogicalHeight - 0.5f;
+        if (whole) {
+            // Only a picture already made can say it is opaque; one not made yet is drawn as usual.
+            const SDL_FRect dst = toOutput(r);
+            auto [w, h] = im->worldWidth > 0 && im->worldHeight > 0 ? worldTextureSize(*im, dst.h)
+                                                                    : boxTextureSize(dst, x.scale);
+            auto it = sprites_.find(std::make_tuple(im->sprite->file.string(), std::max(1, w), std::max(1, h)));
+            if (it != sprites_.end() && it->second.tex && it->second.opaque) found = &n;
+        }
+    }
+    for (auto& c : n.children())
+        if (const Node* f = findCover(*c, local, x, alpha)) found = f;
+    return found;
 }
 
 void Renderer::drawNode(Node& n, const Rect& parentLocal, const Xform& parentX, float alpha) {
@@ -148,9 +367,16 @@ void Renderer::drawNode(Node& n, const Rect& parentLocal, const Xform& parentX, 
     // A row of a scrolling list that lies wholly outside the list's view is not drawn, so a long
     // list costs what its visible rows cost.
     if (!clips_.empty() && isScrolledItem(n) && !overlaps(dst, clips_.back())) return;
-    if (n.image()) drawImage(n, dst, alpha, x.scale);
-    if (n.slider()) drawSlider(n, dst, alpha);
-    if (n.text()) drawText(n, dst, alpha, x.scale);
+    if (skipping_ && &n == cover_) skipping_ = false;
+    if (skipping_) {
+        ++stats_.coveredSkipped;
+    } else if (collecting_) {
+        if (n.image()) drawImage(n, dst, alpha, x.scale);
+    } else {
+        if (n.image()) drawImage(n, dst, alpha, x.scale);
+        if (n.slider()) drawSlider(n, dst, alpha);
+        if (n.text()) drawText(n, dst, alpha, x.scale);
+    }
     bool clip = n.scroll() != nullptr;
     if (clip) {
         SDL_Rect r{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(std::ceil(dst.w)),
@@ -191,9 +417,9 @@ void Renderer::drawImage(Node& n, const SDL_FRect& dst, float alpha, float nodeS
             float side = std::min(box.w, box.h);
             box = {box.x + (box.w - side) / 2, box.y + (box.h - side) / 2, side, side};
         }
-        int w = static_cast<int>(std::lround(box.w / std::max(0.0001f, nodeScale)));
-        int h = static_cast<int>(std::lround(box.h / std::max(0.0001f, nodeScale)));
-        SDL_Texture* tex = sprite(im.sprite->file.string(), w, h);
+        auto [w, h] = boxTextureSize(box, nodeScale);
+        bool opaque = false;
+        SDL_Texture* tex = sprite(im.sprite->file.string(), w, h, &opaque);
         if (!tex) return;
         int tw = 0, th = 0;
         SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
@@ -213,7 +439,7 @@ void Renderer::drawImage(Node& n, const SDL_FRect& dst, float alpha, float nodeS
         if (src.w <= 0 || src.h <= 0) return;
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, a);
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(tex, blendFor(opaque, a));
         SDL_RenderCopyF(out_, tex, &src, &d);
         return;
     }
@@ -229,26 +455,18 @@ void Renderer::drawImage(Node& n, const SDL_FRect& dst, float alpha, float nodeS
         fillRounded(d, radius, SDL_Color{c.r, c.g, c.b, a});
         return;
     }
-    SDL_SetRenderDrawBlendMode(out_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(out_, blendFor(true, a));
     SDL_SetRenderDrawColor(out_, c.r, c.g, c.b, a);
     SDL_RenderFillRectF(out_, &d);
 }
 
-// A world picture is rasterised once, at one and a half times the density at which the whole
-// picture's height would fill the node (a close-up of half the picture is stretched a little, as
-// a soft backdrop may be, and the first frame does not wait for a bitmap four times the screen),
-// and each frame only the part the live camera sees is copied: a cut or a glide rasterises
-// nothing.
+// A world picture is rasterised once (worldTextureSize) and each frame only the part the live
+// camera sees is copied: a cut or a glide rasterises nothing.
 void Renderer::drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a) {
     const Image& im = *n.image();
-    constexpr float kMaxTexture = 4096;
-    float texH = std::min(kMaxTexture, std::round(1.5f * dst.h));
-    float texW = std::round(texH * im.worldWidth / im.worldHeight);
-    if (texW > kMaxTexture) {
-        texH = std::round(texH * kMaxTexture / texW);
-        texW = kMaxTexture;
-    }
-    SDL_Texture* tex = sprite(im.sprite->file.string(), static_cast<int>(texW), static_cast<int>(texH));
+    auto [texW, texH] = worldTextureSize(im, dst.h);
+    bool opaque = false;
+    SDL_Texture* tex = sprite(im.sprite->file.string(), texW, texH, &opaque);
     if (!tex) return;
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
@@ -273,7 +491,7 @@ void Renderer::drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a) {
     SDL_RenderSetClipRect(out_, &clip);
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, a);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(tex, blendFor(opaque, a));
     SDL_RenderCopyF(out_, tex, &src, &d);
     SDL_RenderSetClipRect(out_, clips_.empty() ? nullptr : &clips_.back());
 }

@@ -3,12 +3,18 @@
 // screenshots. The logical 1080 x 1920 screen is scaled into the output and letterboxed.
 // Text and pictures are rasterised at the output's pixel size and cached: a label is
 // rasterised again only when its content or style changes (colour is a tint on the texture).
+// Pictures are kept per drawn size, in memory and in the disk cache (PictureCache.h), so a
+// resize back to a size already seen rasterises nothing. Opaque pictures are copied without
+// blending, and what an opaque full-screen picture covers is not drawn at all.
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -21,6 +27,9 @@ namespace zv {
 
 class Node;
 class Scene;
+namespace PictureCache {
+struct Raster;
+}
 
 class Renderer {
 public:
@@ -33,14 +42,31 @@ public:
     void resize(int width, int height);
     void draw(Scene& scene);  // clears and draws; presenting is the window's business
 
+    // Readying a scene before it is shown: the pictures its first frame draws, at the sizes it
+    // draws them, rasterised (or read from the disk cache) on worker threads while the current
+    // scene goes on being drawn. beginPrepare starts it (dropping one under way);
+    // prepareStep turns what the workers finished into textures and says how far it is, from 0
+    // to 1 (1 when all is done, or when nothing is under way). A loading screen calls it once a
+    // frame; prepare does both and waits.
+    void beginPrepare(Scene& scene);
+    float prepareStep();
+    void prepare(Scene& scene);
+    bool preparing() const { return prep_ != nullptr; }
+
+    // A cross-fade from the scene that is about to go: it is drawn once more into a texture,
+    // which the frames of the next FADE seconds of real time lay over the new scene, fading out.
+    void beginFade(Scene& leaving, double seconds);
+    bool fading() const { return fade_ != nullptr; }
+
     // Logical coordinates of an output pixel (for the pointer).
     Vec2 toLogical(float px, float py) const;
     float scale() const { return scale_; }
 
     struct Stats {
         std::uint64_t textRasters = 0;    // labels rasterised
-        std::uint64_t spriteRasters = 0;  // pictures rasterised
+        std::uint64_t spriteRasters = 0;  // pictures made into textures (rasterised or read from the disk cache)
         std::uint64_t frames = 0;
+        std::uint64_t coveredSkipped = 0;  // nodes left undrawn under an opaque full-screen picture
     };
     const Stats& stats() const { return stats_; }
 
@@ -58,7 +84,15 @@ private:
     void drawText(Node& n, const SDL_FRect& dst, float alpha, float nodeScale);
     void drawSlider(Node& n, const SDL_FRect& dst, float alpha);
     void fillRounded(const SDL_FRect& r, float radius, SDL_Color colour);
-    SDL_Texture* sprite(const std::string& file, int w, int h);
+    SDL_Texture* sprite(const std::string& file, int w, int h, bool* opaque = nullptr);
+    SDL_Texture* makeTexture(const std::string& file, PictureCache::Raster& raster);
+    void keepSprite(const std::string& file, int w, int h, SDL_Texture* tex, bool opaque);
+    void trimSprites();
+    // The last node in drawing order whose opaque picture covers the whole screen, or nullptr.
+    const Node* findCover(Node& n, const Rect& parentLocal, const Xform& parentX, float alpha);
+    void drawScene(Scene& scene);
+    void collect(Scene& scene);
+    void endPrepare();
     SDL_FRect toOutput(const Rect& logical) const;
 
     SDL_Renderer* out_;
@@ -66,13 +100,28 @@ private:
     float scale_ = 1, offX_ = 0, offY_ = 0;
     Stats stats_;
     std::map<std::pair<bool, int>, TTF_Font*> fonts_;
+    using SpriteKey = std::tuple<std::string, int, int>;
     struct SpriteEntry {
         SDL_Texture* tex;
         std::uint64_t lastFrame;
+        bool opaque;
+        std::size_t bytes;
     };
-    std::map<std::tuple<std::string, int, int>, SpriteEntry> sprites_;
+    std::map<SpriteKey, SpriteEntry> sprites_;
+    std::size_t spriteBytes_ = 0;
     std::uint64_t generation_;
     std::vector<SDL_Rect> clips_;
+    // While collecting, sprite() only notes what is missing; nothing is drawn.
+    std::vector<SpriteKey>* collecting_ = nullptr;
+    const Node* cover_ = nullptr;  // drawing starts at this node (see findCover)
+    bool skipping_ = false;
+    struct Preparation;
+    std::unique_ptr<Preparation> prep_;
+    struct Fade {
+        SDL_Texture* tex;
+        double start, seconds;
+    };
+    std::unique_ptr<Fade> fade_;
 };
 
 }  // namespace zv

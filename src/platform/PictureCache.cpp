@@ -1,0 +1,278 @@
+#include "platform/PictureCache.h"
+
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <vector>
+
+namespace zv::PictureCache {
+namespace fs = std::filesystem;
+
+namespace {
+// Bumped whenever the layout of an entry or the way pictures are rasterised changes, so that
+// entries of an older build are not mistaken for current ones.
+constexpr std::uint32_t kVersion = 1;
+constexpr char kMagic[8] = {'Z', 'V', 'P', 'I', 'X', 'E', 'L', 'S'};
+
+struct Header {
+    char magic[8];
+    std::uint32_t version;
+    std::uint32_t flags;  // bit 0: every pixel opaque
+    std::uint64_t key;    // the hash of the picture's bytes and the asked-for size
+    std::uint32_t width, height;  // of the pixels that follow (the rasteriser keeps the aspect)
+    std::uint64_t pixelBytes;
+    std::uint64_t sum;  // checksum() of the pixels
+};
+static_assert(sizeof(Header) == 48);
+
+std::mutex folderMutex;
+fs::path& folderPath() {
+    static fs::path p;
+    return p;
+}
+std::atomic<bool> writable{true};
+std::atomic<std::uint64_t> nRasterised{0}, nLoaded{0}, nRewritten{0};
+
+std::uint64_t fnv1a(const void* data, std::size_t n, std::uint64_t h = 14695981039346656037ull) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+std::uint64_t keyOf(const std::string& bytes, int w, int h) {
+    std::uint64_t k = fnv1a(bytes.data(), bytes.size());
+    const std::uint32_t extra[3] = {kVersion, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
+    return fnv1a(extra, sizeof extra, k);
+}
+
+std::string hex(std::uint64_t v) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+bool readAll(int fd, void* to, std::size_t n) {
+    auto* p = static_cast<char*>(to);
+    while (n > 0) {
+        ssize_t got = ::read(fd, p, n);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        p += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const void* from, std::size_t n) {
+    const auto* p = static_cast<const char*>(from);
+    while (n > 0) {
+        ssize_t put = ::write(fd, p, n);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        p += put;
+        n -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool allOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
+// Reads the entry FILE for KEY. Empty result and no WHY: there is none; a WHY: it is unusable.
+Raster readEntry(const fs::path& file, std::uint64_t key, std::string& why) {
+    Raster r;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return r;
+    struct stat st {};
+    Header h{};
+    if (::fstat(fd, &st) != 0 || !readAll(fd, &h, sizeof h)) {
+        why = "its header is cut short";
+    } else if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.version != kVersion) {
+        why = "it is not an entry of this version";
+    } else if (h.key != key) {
+        why = "it was written for another picture";
+    } else if (h.width == 0 || h.height == 0 || h.width > 16384 || h.height > 16384 ||
+               h.pixelBytes != 4ull * h.width * h.height) {
+        why = "its size is impossible";
+    } else if (static_cast<std::uint64_t>(st.st_size) != sizeof h + h.pixelBytes) {
+        why = "it is " + std::to_string(st.st_size) + " bytes instead of " + std::to_string(sizeof h + h.pixelBytes);
+    } else {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(h.width), static_cast<int>(h.height), 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+        if (!s || s->pitch != static_cast<int>(4 * h.width)) {
+            why = "no memory for its pixels";
+        } else if (!readAll(fd, s->pixels, h.pixelBytes)) {
+            why = "its pixels cannot be read";
+        } else if (checksum(s->pixels, h.pixelBytes) != h.sum) {
+            why = "its pixels do not match their checksum";
+        } else {
+            r.surface = s;
+            r.opaque = (h.flags & 1) != 0;
+            s = nullptr;
+        }
+        if (s) SDL_FreeSurface(s);
+    }
+    ::close(fd);
+    return r;
+}
+
+// Writes the entry beside its final name and renames it into place, so a reader never sees
+// half an entry. Returns an error text, empty on success.
+std::string writeEntry(const fs::path& dir, const fs::path& file, std::uint64_t key, const Raster& r) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return "cannot make the folder: " + ec.message();
+    const SDL_Surface* s = r.surface;
+    Header h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.version = kVersion;
+    h.flags = r.opaque ? 1 : 0;
+    h.key = key;
+    h.width = static_cast<std::uint32_t>(s->w);
+    h.height = static_cast<std::uint32_t>(s->h);
+    h.pixelBytes = 4ull * s->w * s->h;
+    h.sum = checksum(s->pixels, h.pixelBytes);
+    fs::path tmp = file;
+    tmp += ".tmp" + std::to_string(::getpid()) + "-" + hex(reinterpret_cast<std::uintptr_t>(&r));
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return std::strerror(errno);
+    bool ok = writeAll(fd, &h, sizeof h) && writeAll(fd, s->pixels, h.pixelBytes);
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && std::rename(tmp.c_str(), file.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return std::strerror(err);
+    }
+    return {};
+}
+}  // namespace
+
+void setFolder(const fs::path& folder) {
+    std::lock_guard lock(folderMutex);
+    folderPath() = folder;
+    writable = true;
+}
+
+fs::path folder() {
+    std::lock_guard lock(folderMutex);
+    return folderPath();
+}
+
+std::uint64_t checksum(const void* data, std::size_t bytes) {
+    // Fletcher-style running sums over 64-bit words in four lanes: fast enough to check a
+    // screen-sized picture in a fraction of its read time, and it notices changed, zeroed or
+    // moved words.
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::uint64_t a[4] = {1, 2, 3, 4}, b[4] = {0, 0, 0, 0};
+    std::size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, p + i, sizeof w);
+        for (int k = 0; k < 4; ++k) {
+            a[k] += w[k];
+            b[k] += a[k];
+        }
+    }
+    std::uint64_t h = fnv1a(p + i, bytes - i);
+    for (int k = 0; k < 4; ++k) h = (h ^ a[k]) * 1099511628211ull ^ (b[k] + (b[k] >> 29));
+    return h ^ bytes;
+}
+
+Raster rasterise(const fs::path& file, int w, int h) {
+    Raster r;
+    const bool svg = file.extension() == ".svg";
+    if (!svg) {
+        r.surface = IMG_Load(file.c_str());
+        if (!r.surface) {
+            r.error = IMG_GetError();
+            return r;
+        }
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(r.surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(r.surface);
+        r.surface = argb;
+        if (!r.surface) r.error = SDL_GetError();
+        else r.opaque = allOpaque(r.surface);
+        return r;
+    }
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            r.error = "cannot read the file";
+            return r;
+        }
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::uint64_t key = keyOf(bytes, w, h);
+    const fs::path dir = folder();
+    fs::path entry;
+    bool rewriting = false;
+    if (!dir.empty()) {
+        entry = dir / (hex(key) + "-" + std::to_string(w) + "x" + std::to_string(h) + ".px");
+        std::string why;
+        Raster cached = readEntry(entry, key, why);
+        if (cached.surface) {
+            ++nLoaded;
+            return cached;
+        }
+        if (!why.empty()) {
+            rewriting = true;
+            r.note = "picture cache: " + entry.string() + " is unusable (" + why + "); drawing " + file.string() +
+                     " anew";
+        }
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!raw) {
+        r.error = IMG_GetError();
+        return r;
+    }
+    r.surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    if (!r.surface) {
+        r.error = SDL_GetError();
+        return r;
+    }
+    r.opaque = allOpaque(r.surface);
+    ++nRasterised;
+    if (rewriting) ++nRewritten;
+    if (!entry.empty() && writable.load()) {
+        if (std::string err = writeEntry(dir, entry, key, r); !err.empty() && writable.exchange(false)) {
+            std::string line = "picture cache: cannot write to " + dir.string() + " (" + err +
+                               "); pictures are drawn anew at each launch";
+            r.note = r.note.empty() ? line : r.note + "; " + line;
+        }
+    }
+    return r;
+}
+
+Counts counts() { return {nRasterised.load(), nLoaded.load(), nRewritten.load()}; }
+
+void resetCounts() {
+    nRasterised = 0;
+    nLoaded = 0;
+    nRewritten = 0;
+}
+
+}  // namespace zv::PictureCache

@@ -1,0 +1,55 @@
+#pragma once
+// Pictures rasterised once per install and size. Rasterising an SVG picture is most of what a
+// screen's first frame costs (the studio alone takes tens of milliseconds), so each picture
+// rasterised at a size is kept in the user's cache folder as raw pixels and read back on the
+// next launch in a fraction of a millisecond.
+//
+// An entry is named by a hash of the picture's bytes and its drawn size
+// ("<hash>-<w>x<h>.px"), so a changed picture simply finds no entry. It holds a small header
+// (magic, that hash, the size, whether every pixel is opaque, a checksum of the pixels) and the
+// pixels as ARGB8888 rows without padding. An entry that is damaged, cut short or does not
+// match what it is named for is ignored, drawn anew and written again. A cache folder that
+// cannot be made or written (read-only, a full disk) only means that pictures are drawn anew:
+// it is said once in the log and never troubles the player.
+//
+// rasterise() may run on any thread: it touches no state but the counters and the folder's
+// "cannot write" flag, which are atomic.
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace zv::PictureCache {
+
+// The folder the entries live in; empty turns the disk cache off. The App sets it at start-up
+// from Paths::defaultCacheDir().
+void setFolder(const std::filesystem::path& folder);
+std::filesystem::path folder();
+
+struct Raster {
+    SDL_Surface* surface = nullptr;  // ARGB8888, owned by the caller; nullptr when it failed
+    bool opaque = false;             // every pixel's alpha is 255
+    std::string error;               // why there is no surface
+    std::string note;                // a line for the log (an entry that was rewritten, a cache turned off)
+};
+
+// The picture FILE (an SVG file, or another picture format SDL_image reads, which is not
+// cached and keeps its own size) at W x H pixels: read from the cache when a sound entry is
+// there, else rasterised and stored.
+Raster rasterise(const std::filesystem::path& file, int w, int h);
+
+// What rasterise() did since the start (or the last reset): tests and benchmarks read them.
+struct Counts {
+    std::uint64_t rasterised = 0;  // pictures drawn from their source
+    std::uint64_t loaded = 0;      // pictures read back from the cache
+    std::uint64_t rewritten = 0;   // damaged or stale entries drawn anew
+};
+Counts counts();
+void resetCounts();
+
+// The checksum kept with an entry's pixels (exposed for tests that damage entries on purpose).
+std::uint64_t checksum(const void* data, std::size_t bytes);
+
+}  // namespace zv::PictureCache
