@@ -31,9 +31,20 @@ using zv::test::TempDir;
 // Every operator new of the benchmark process so far (counted in engine_bench.cpp).
 std::uint64_t allocationsSoFar();
 
+// The benchmark process and the games it starts keep their rasterised pictures in a temporary
+// folder of their own, never in the real ~/.cache; a benchmark that needs a cold or a warm cache
+// gives a folder of its own to runGame.
+inline const std::string& benchCacheHome() {
+    static TempDir dir("zv-bench-cache");
+    static bool set = ::setenv("XDG_CACHE_HOME", dir.string().c_str(), 1) == 0;
+    (void)set;
+    return dir.path().native();
+}
+
 // A headless game on SCENE with a fixed seed and no log on stderr.
 inline zv::AppOptions headlessOptions(const std::filesystem::path& data, const std::filesystem::path& assets,
                                       const std::string& scene, double dt = 1.0 / 60) {
+    benchCacheHome();
     zv::AppOptions o;
     o.headless = true;
     o.dataDir = data;
@@ -63,11 +74,20 @@ inline long peakResidentKiB(pid_t pid) {
     return 0;
 }
 
-// SCRIPT is the driver's input (commands, one per line, ending with quit); EXTRA are further
-// command-line arguments.
+// The environment of this process with XDG_CACHE_HOME set to CACHE_HOME.
+inline std::vector<std::string> environmentWithCache(const std::string& cacheHome) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("XDG_CACHE_HOME=", 0) != 0) env.emplace_back(*e);
+    env.push_back("XDG_CACHE_HOME=" + cacheHome);
+    return env;
+}
+
+// SCRIPT is the driver's input (commands, one per line, ending with quit). EXTRA are more
+// arguments of the game; CACHE_HOME its XDG_CACHE_HOME (empty: the benchmark process's own).
 inline ProcessRun runGame(const std::filesystem::path& assets, const std::filesystem::path& data,
                           const std::string& scene, const std::string& script,
-                          const std::vector<std::string>& extra = {}) {
+                          const std::vector<std::string>& extra = {}, const std::string& cacheHome = "") {
     using Clock = std::chrono::steady_clock;
     ProcessRun run;
     int in[2], out[2];
@@ -85,9 +105,13 @@ inline ProcessRun runGame(const std::filesystem::path& assets, const std::filesy
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> env = environmentWithCache(cacheHome.empty() ? benchCacheHome() : cacheHome);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     auto t0 = Clock::now();
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, ZV_BINARY, &fa, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, ZV_BINARY, &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     ::close(in[0]);
     ::close(out[1]);

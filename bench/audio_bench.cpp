@@ -12,15 +12,15 @@
 
 namespace {
 
-// The minimal program's peak resident memory in KiB (it prints it), with the mixer at MIXER
-// ("" for none), or -1 when it failed.
+// The minimal program's peak resident memory in KiB (it prints it), drawn at 540 x 960 like the
+// game, with the mixer at MIXER ("" for none), or -1 when it failed.
 long minimalProgramKiB(const std::string& mixer) {
-    std::string cmd = std::string("'") + ZV_MINIMAL_SDL + "' '" + ZV_ASSETS_DIR + "/fonts/DejaVuSans.ttf'";
+    std::string cmd = std::string("'") + ZV_MINIMAL_SDL + "' 540x960 '" + ZV_ASSETS_DIR + "/fonts/DejaVuSans.ttf'";
     if (!mixer.empty()) cmd += " " + mixer;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     long kib = -1;
-    if (std::fscanf(p, "%ld", &kib) != 1) kib = -1;
+    if (std::fscanf(p, "{\"ok\":true,\"peak_kib\":%ld}", &kib) != 1) kib = -1;
     return pclose(p) == 0 ? kib : -1;
 }
 

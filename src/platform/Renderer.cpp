@@ -297,6 +297,12 @@ void Renderer::beginFade(Scene& leaving, double seconds) {
 
 void Renderer::draw(Scene& scene) {
     ++stats_.frames;
+    // A scene drawn for the first time has its pictures made on the workers first, all at once,
+    // unless a loading screen readied them already (then this finds nothing to do).
+    if (&scene != lastScene_) {
+        lastScene_ = &scene;
+        if (!prep_) prepare(scene);
+    }
     drawScene(scene);
     if (fade_) {
         const double t = (Time::realtime() - fade_->start) / std::max(1e-6, fade_->seconds);

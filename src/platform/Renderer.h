@@ -113,6 +113,7 @@ private:
     std::vector<SDL_Rect> clips_;
     // While collecting, sprite() only notes what is missing; nothing is drawn.
     std::vector<SpriteKey>* collecting_ = nullptr;
+    const Scene* lastScene_ = nullptr;  // the scene drawn last (compared, never followed)
     const Node* cover_ = nullptr;  // drawing starts at this node (see findCover)
     bool skipping_ = false;
     struct Preparation;

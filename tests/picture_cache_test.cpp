@@ -1,0 +1,242 @@
+// Pictures rasterised once per install and size: the disk cache of rasterised pictures, what a
+// resize keeps, opaque pictures over what they cover, pictures readied by the loading screen,
+// and the fade between scenes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "SceneFixture.h"
+#include "platform/Log.h"
+#include "platform/PictureCache.h"
+#include "platform/Renderer.h"
+
+namespace zv::test {
+namespace {
+
+// A blue backdrop with a white square in it, opaque everywhere.
+const char* kBackdrop =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="1920" viewBox="0 0 1080 1920">)"
+    R"(<rect width="1080" height="1920" fill="#1030c0"/><rect x="100" y="100" width="400" height="400" fill="#ffffff"/></svg>)";
+// A red disc on a transparent square.
+const char* kBadge =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+    R"(<circle cx="50" cy="50" r="40" fill="#e02020"/></svg>)";
+
+const char* kTwoPictures = R"({"nodes": [
+    {"name": "Back", "image": {"sprite": "art/back.svg"}},
+    {"name": "Badge", "box": [600, 600, 400, 400], "image": {"sprite": "art/badge.svg"}} ]})";
+
+class PictureCacheTest : public SceneTest {
+protected:
+    void SetUp() override {
+        const char* before = std::getenv("XDG_CACHE_HOME");
+        saved_ = before ? before : "";
+        ::setenv("XDG_CACHE_HOME", cacheHome_.string().c_str(), 1);
+        useTestAssets();
+        writeFile(assetsDir() / "art" / "back.svg", kBackdrop);
+        writeFile(assetsDir() / "art" / "badge.svg", kBadge);
+        writeScene("test", kTwoPictures);
+    }
+    void TearDown() override { ::setenv("XDG_CACHE_HOME", saved_.c_str(), 1); }
+
+    // A new launch of the game on the test scene, with fresh counts.
+    void relaunch() {
+        start("test", "en", 1);
+        PictureCache::resetCounts();
+        Log::drain();
+    }
+    // Draws a frame and reads the whole output back.
+    std::vector<Uint32> frame() {
+        Renderer& r = app().offscreen();
+        r.draw(app().scene());
+        std::vector<Uint32> px(540 * 960);
+        EXPECT_TRUE(r.readPixels(SDL_Rect{0, 0, 540, 960}, px.data()));
+        return px;
+    }
+    std::vector<fs::path> entries() const {
+        std::vector<fs::path> files;
+        for (auto& e : fs::directory_iterator(cacheHome_ / "zentrovan")) files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    // The one log line since the last relaunch, or what there was instead.
+    std::string oneLogLine() {
+        auto lines = Log::drain();
+        EXPECT_EQ(lines.size(), 1u);
+        std::string all;
+        for (auto& l : lines) all += l + "\n";
+        return all;
+    }
+
+    TempDir cacheHome_{"zv-cache-home"};
+    std::string saved_;
+};
+
+TEST_F(PictureCacheTest, ASecondLaunchRasterisesNothingAndDrawsTheSamePixels) {
+    relaunch();
+    const std::vector<Uint32> first = frame();
+    EXPECT_EQ(PictureCache::counts().rasterised, 2u);
+    ASSERT_EQ(entries().size(), 2u);
+
+    relaunch();
+    const std::vector<Uint32> second = frame();
+    EXPECT_EQ(PictureCache::counts().rasterised, 0u);
+    EXPECT_EQ(PictureCache::counts().loaded, 2u);
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(Log::drain().empty());
+
+    // A changed picture is another entry: drawn anew, the old entry left aside.
+    writeFile(assetsDir() / "art" / "badge.svg", std::string(kBadge).replace(std::string(kBadge).find("e02020"), 6, "20e020"));
+    relaunch();
+    frame();
+    EXPECT_EQ(PictureCache::counts().rasterised, 1u);
+    EXPECT_EQ(entries().size(), 3u);
+}
+
+TEST_F(PictureCacheTest, AResizeBackToASizeSeenRasterisesNothing) {
+    relaunch();
+    Renderer& r = app().offscreen();
+    r.draw(app().scene());
+    const auto made = r.stats().spriteRasters;
+    r.resize(1080, 1920);  // the software output stays 540 x 960; only the pictures' sizes change
+    r.draw(app().scene());
+    EXPECT_EQ(r.stats().spriteRasters, made + 2);
+    r.resize(540, 960);
+    r.draw(app().scene());
+    r.resize(1080, 1920);
+    r.draw(app().scene());
+    EXPECT_EQ(r.stats().spriteRasters, made + 2);
+    EXPECT_EQ(PictureCache::counts().rasterised, 4u);
+}
+
+// Damaged entries of every kind are noticed, logged once each, drawn anew and written again.
+TEST_F(PictureCacheTest, ADamagedEntryIsRewrittenAndThePictureIsRight) {
+    relaunch();
+    const std::vector<Uint32> good = frame();
+    // The backdrop's entry, at the size the 540 x 960 screen draws it.
+    const fs::path back = entries()[0].string().ends_with("-540x960.px") ? entries()[0] : entries()[1];
+    ASSERT_TRUE(back.string().ends_with("-540x960.px")) << back;
+    const std::string intact = [&] {
+        std::ifstream in(back, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    ASSERT_GT(intact.size(), 48u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* logged;
+    };
+    std::string flipped = intact;
+    flipped[intact.size() / 2] ^= 0x40;  // one blue pixel turns another blue
+    std::string otherKey = intact;
+    otherKey[16] ^= 1;  // the hash of the picture it claims to be
+    const std::vector<Case> cases = {
+        {"a changed pixel", flipped, "checksum"},
+        {"cut short", intact.substr(0, intact.size() - 1000), "bytes instead of"},
+        {"only half a header", intact.substr(0, 20), "header"},
+        {"another picture's entry", otherKey, "another picture"},
+        {"not an entry at all", std::string(intact.size(), 'x'), "not an entry"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(back, std::ios::binary | std::ios::trunc) << c.bytes;
+        relaunch();
+        EXPECT_EQ(frame(), good);
+        EXPECT_EQ(PictureCache::counts().rasterised, 1u);
+        EXPECT_EQ(PictureCache::counts().rewritten, 1u);
+        const std::string line = oneLogLine();
+        EXPECT_NE(line.find(back.string()), std::string::npos) << line;
+        EXPECT_NE(line.find(c.logged), std::string::npos) << line;
+        // Written again: the next launch reads it.
+        relaunch();
+        EXPECT_EQ(frame(), good);
+        EXPECT_EQ(PictureCache::counts().rasterised, 0u);
+    }
+}
+
+// A cache folder that cannot be made (here a file stands where it would be) only means that
+// pictures are drawn anew: the same frame, one line in the log, nothing for the player.
+TEST_F(PictureCacheTest, AnUnwritableCacheFolderStillDraws) {
+    relaunch();
+    const std::vector<Uint32> good = frame();
+    ::setenv("XDG_CACHE_HOME", (cacheHome_ / "not-a-folder").string().c_str(), 1);
+    writeFile(cacheHome_ / "not-a-folder", "a file");
+    relaunch();
+    EXPECT_EQ(frame(), good);
+    EXPECT_EQ(PictureCache::counts().rasterised, 2u);
+    EXPECT_NE(oneLogLine().find("cannot write to " + (cacheHome_ / "not-a-folder" / "zentrovan").string()),
+              std::string::npos);
+    EXPECT_EQ(cmd("scene")["scene"], "test");
+}
+
+// What an opaque full-screen picture covers is not drawn; a cover that lets anything through
+// (half alpha, transparent pixels) leaves everything beneath drawn and blended.
+TEST_F(PictureCacheTest, OnlyWhatAnOpaqueFullScreenPictureCoversWhollyIsLeftUndrawn) {
+    struct Case {
+        const char* what;
+        const char* cover;
+        bool skips;
+    };
+    const std::vector<Case> cases = {
+        {"opaque", R"({"name": "Cover", "image": {"sprite": "art/back.svg"}})", true},
+        {"at half alpha", R"({"name": "Cover", "alpha": 0.5, "image": {"sprite": "art/back.svg"}})", false},
+        {"tinted half transparent", R"({"name": "Cover", "image": {"sprite": "art/back.svg", "color": [255, 255, 255, 128]}})", false},
+        {"with transparent pixels", R"({"name": "Cover", "image": {"sprite": "art/badge.svg"}})", false},
+        {"not the whole screen", R"({"name": "Cover", "box": [0, 0, 1080, 1900], "image": {"sprite": "art/back.svg"}})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeScene("test", std::string(R"({"nodes": [
+            {"name": "Under", "box": [600, 600, 400, 400], "image": {"color": [0, 255, 0, 255]}},
+            {"name": "Label", "box": [0, 1200, 1080, 200], "text": {"text": "under"}}, )") + c.cover + "]}");
+        relaunch();
+        Renderer& r = app().offscreen();
+        r.draw(app().scene());  // the first frame makes the pictures, and learns which are opaque
+        const auto skipped = r.stats().coveredSkipped;
+        const std::vector<Uint32> px = frame();
+        EXPECT_EQ(r.stats().coveredSkipped - skipped, c.skips ? 2u : 0u);
+        const Uint32 at = px[400 * 540 + 400];  // logical (800, 800): on the green square
+        if (c.skips) {
+            EXPECT_EQ(at & 0xFFFFFF, 0x1030C0u);
+        }
+        if (std::string(c.what).starts_with("at half") || std::string(c.what).starts_with("tinted")) {
+            EXPECT_GT((at >> 8) & 0xFF, 100u) << "the green beneath shows through: " << std::hex << at;
+        }
+    }
+}
+
+// The loading screen readies the pictures of the scene it loads: the new scene's first frame
+// makes none, and the old scene's last frame fades out over it.
+TEST_F(PictureCacheTest, TheLoadingScreensWorkLeavesNothingForTheFirstFrameAndTheOldSceneFades) {
+    writeScene("next", R"({"nodes": [ {"name": "Back", "image": {"sprite": "art/badge.svg"}},
+        {"name": "Big", "box": [0, 0, 1080, 1920], "image": {"sprite": "art/back.svg", "color": [255, 255, 255, 255]}} ]})");
+    writeScene("test", R"({"nodes": [ {"name": "Plain", "image": {"color": [200, 0, 0, 255]}} ]})");
+    relaunch();
+    Renderer& r = app().offscreen();
+    frame();
+    auto load = SceneManager::LoadSceneAsync("next");
+    // The loading screen's frames, each drawn, until the new scene takes over.
+    for (int i = 0; i < 600 && sceneName() != "next"; ++i) {
+        app().step();
+        if (sceneName() != "next") r.draw(app().scene());
+    }
+    ASSERT_EQ(sceneName(), "next");
+    EXPECT_TRUE(load->isDone);
+    EXPECT_FALSE(r.preparing());
+    const auto made = r.stats().spriteRasters;
+    // The frame drawn right after the change: nothing to make, and the red scene still shows.
+    const std::vector<Uint32> first = frame();
+    EXPECT_EQ(r.stats().spriteRasters, made);
+    EXPECT_GT((first[100 * 540 + 100] >> 16) & 0xFF, 0x80u) << "the old scene is gone at once";
+    EXPECT_TRUE(r.fading());
+    cmd("wait 0.7");
+    const std::vector<Uint32> later = frame();
+    EXPECT_FALSE(r.fading());
+    EXPECT_EQ(later[400 * 540 + 400] & 0xFFFFFF, 0x1030C0u);
+}
+
+}  // namespace
+}  // namespace zv::test
