@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -236,6 +240,58 @@ TEST_F(PictureCacheTest, TheLoadingScreensWorkLeavesNothingForTheFirstFrameAndTh
     const std::vector<Uint32> later = frame();
     EXPECT_FALSE(r.fading());
     EXPECT_EQ(later[400 * 540 + 400] & 0xFFFFFF, 0x1030C0u);
+}
+
+}  // namespace
+}  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+// The mean difference of each row of A from the same row of B, over all four channels.
+std::vector<double> rowDifferences(const SDL_Surface* a, const SDL_Surface* b) {
+    std::vector<double> rows;
+    for (int y = 0; y < a->h; ++y) {
+        const auto* pa = static_cast<const Uint8*>(a->pixels) + y * a->pitch;
+        const auto* pb = static_cast<const Uint8*>(b->pixels) + y * b->pitch;
+        long sum = 0;
+        for (int i = 0; i < 4 * a->w; ++i) sum += std::abs(pa[i] - pb[i]);
+        rows.push_back(static_cast<double>(sum) / (4.0 * a->w));
+    }
+    return rows;
+}
+
+// A big picture is rasterised in bands side by side. Put together they are the picture drawn
+// whole, rows in their places (a band missing, out of place or a row short would not be), up to
+// where the rasteriser's stepping of long slanted edges puts them.
+TEST(PictureRasterising, ABigPictureDrawnInBandsIsThePictureDrawnWhole) {
+    const fs::path studio = fs::path(ZV_ASSETS_DIR) / "art" / "studio.svg";
+    const fs::path saved = PictureCache::folder();
+    PictureCache::setFolder({});  // nothing read from or written to a cache
+    PictureCache::Raster banded = PictureCache::rasterise(studio, 1080, 1440);
+    PictureCache::setFolder(saved);
+    ASSERT_NE(banded.surface, nullptr) << banded.error;
+    SDL_RWops* rw = SDL_RWFromFile(studio.c_str(), "rb");
+    SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, 1080, 1440);
+    SDL_RWclose(rw);
+    ASSERT_NE(raw, nullptr);
+    SDL_Surface* whole = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_EQ(banded.surface->w, whole->w);
+    ASSERT_EQ(banded.surface->h, whole->h);
+    // Over every run of 32 rows the two agree to half a level on average: the bands' own edge
+    // stepping stays well below that, while the picture one row out of place is off by up to 3.7.
+    const std::vector<double> rows = rowDifferences(banded.surface, whole);
+    double worst = 0;
+    for (std::size_t y = 0; y + 32 <= rows.size(); ++y) {
+        double run = 0;
+        for (std::size_t k = 0; k < 32; ++k) run += rows[y + k] / 32;
+        worst = std::max(worst, run);
+    }
+    EXPECT_LE(worst, 0.5);
+    EXPECT_TRUE(banded.opaque);
+    SDL_FreeSurface(banded.surface);
+    SDL_FreeSurface(whole);
 }
 
 }  // namespace

@@ -5,11 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace zv::PictureCache {
@@ -89,6 +94,97 @@ bool allOpaque(const SDL_Surface* s) {
             if ((row[x] >> 24) != 0xFF) return false;
     }
     return true;
+}
+
+// The SVG picture BYTES rasterised whole at W x H (keeping its aspect, as SDL_image does), as
+// SDL_image's surface; nullptr with IMG_GetError() when it failed.
+SDL_Surface* rasteriseWhole(const std::string& bytes, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    return s;
+}
+
+// The root element of an SVG picture whose size attributes equal its view box (as our pictures
+// are written): where its tag is and its view box.
+struct Root {
+    std::size_t begin = 0, end = 0;  // "<svg" and the tag's closing '>'
+    double x = 0, y = 0, w = 0, h = 0;
+};
+bool readRoot(const std::string& svg, Root& root) {
+    root.begin = svg.find("<svg");
+    if (root.begin == std::string::npos) return false;
+    root.end = svg.find('>', root.begin);
+    if (root.end == std::string::npos) return false;
+    const std::string tag = svg.substr(root.begin, root.end - root.begin);
+    auto attribute = [&](const char* name) -> std::string {
+        const std::string key = std::string(" ") + name + "=\"";
+        std::size_t at = tag.find(key);
+        if (at == std::string::npos) return {};
+        at += key.size();
+        std::size_t close = tag.find('"', at);
+        return close == std::string::npos ? std::string() : tag.substr(at, close - at);
+    };
+    const std::string box = attribute("viewBox"), width = attribute("width"), height = attribute("height");
+    if (box.empty() || std::sscanf(box.c_str(), "%lf %lf %lf %lf", &root.x, &root.y, &root.w, &root.h) != 4 ||
+        root.w <= 0 || root.h <= 0)
+        return false;
+    auto number = [](const std::string& text, double fallback) {
+        if (text.empty()) return fallback;
+        char* end = nullptr;
+        double v = std::strtod(text.c_str(), &end);
+        return *end == '\0' ? v : -1.0;
+    };
+    return number(width, root.w) == root.w && number(height, root.h) == root.h;
+}
+
+// A picture of a million pixels or more is rasterised in horizontal bands side by side, a thread
+// each: the picture's view box cut into bands, each band rasterised at the whole picture's scale
+// into its own rows. (The rasteriser steps each edge down the picture in fixed point, so a band,
+// starting its edges afresh, places a long slanted edge up to a pixel away from where the whole
+// picture's drifting step puts it: closer to the true edge, not further.) The big studio backdrop
+// alone would otherwise hold a cold first frame back by most of a second on a tall screen.
+SDL_Surface* rasteriseSvg(const std::string& bytes, int w, int h) {
+    Root root;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int bands = static_cast<int>(std::min<unsigned>(8, cores));
+    if (static_cast<long long>(w) * h < 1000000 || bands < 2 || !readRoot(bytes, root)) return rasteriseWhole(bytes, w, h);
+    // The scale and size SDL_image gives the whole picture.
+    const float scale = std::min(static_cast<float>(w) / static_cast<float>(root.w), static_cast<float>(h) / static_cast<float>(root.h));
+    const int fullW = static_cast<int>(std::ceil(static_cast<float>(root.w) * scale));
+    const int fullH = static_cast<int>(std::ceil(static_cast<float>(root.h) * scale));
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, fullW, fullH, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!whole) return rasteriseWhole(bytes, w, h);
+    const int rowsEach = (fullH + bands - 1) / bands;
+    std::vector<char> failed(static_cast<std::size_t>(bands), 0);
+    auto band = [&](int k) {
+        const int r0 = k * rowsEach, r1 = std::min(fullH, r0 + rowsEach);
+        if (r0 >= r1) return;
+        const double y0 = root.y + r0 / static_cast<double>(scale), bh = (r1 - r0) / static_cast<double>(scale);
+        char tag[256];
+        std::snprintf(tag, sizeof tag, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.9g\" height=\"%.9g\" viewBox=\"%.9g %.9g %.9g %.9g\"",
+                      root.w, bh, root.x, y0, root.w, bh);
+        SDL_Surface* part = rasteriseWhole(bytes.substr(0, root.begin) + tag + bytes.substr(root.end), fullW, r1 - r0);
+        SDL_Surface* argb = part ? SDL_ConvertSurfaceFormat(part, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (part) SDL_FreeSurface(part);
+        if (!argb || argb->w < fullW || argb->h < r1 - r0) {
+            failed[static_cast<std::size_t>(k)] = 1;
+        } else {
+            for (int y = r0; y < r1; ++y)
+                std::memcpy(static_cast<Uint8*>(whole->pixels) + y * whole->pitch,
+                            static_cast<const Uint8*>(argb->pixels) + (y - r0) * argb->pitch, 4u * static_cast<std::size_t>(fullW));
+        }
+        if (argb) SDL_FreeSurface(argb);
+    };
+    std::vector<std::thread> threads;
+    for (int k = 1; k < bands; ++k) threads.emplace_back(band, k);
+    band(0);
+    for (auto& t : threads) t.join();
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end()) {
+        SDL_FreeSurface(whole);
+        return rasteriseWhole(bytes, w, h);
+    }
+    return whole;
 }
 
 // Reads the entry FILE for KEY. Empty result and no WHY: there is none; a WHY: it is unusable.
@@ -241,9 +337,7 @@ Raster rasterise(const fs::path& file, int w, int h) {
                      " anew";
         }
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-    if (rw) SDL_RWclose(rw);
+    SDL_Surface* raw = rasteriseSvg(bytes, w, h);
     if (!raw) {
         r.error = IMG_GetError();
         return r;
