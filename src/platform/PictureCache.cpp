@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -206,20 +208,27 @@ Raster readEntry(const fs::path& file, std::uint64_t key, std::string& why) {
     } else if (static_cast<std::uint64_t>(st.st_size) != sizeof h + h.pixelBytes) {
         why = "it is " + std::to_string(st.st_size) + " bytes instead of " + std::to_string(sizeof h + h.pixelBytes);
     } else {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(h.width), static_cast<int>(h.height), 32,
-                                                        SDL_PIXELFORMAT_ARGB8888);
-        if (!s || s->pitch != static_cast<int>(4 * h.width)) {
-            why = "no memory for its pixels";
-        } else if (!readAll(fd, s->pixels, h.pixelBytes)) {
-            why = "its pixels cannot be read";
-        } else if (checksum(s->pixels, h.pixelBytes) != h.sum) {
-            why = "its pixels do not match their checksum";
+        // The pixels are mapped, not read: the texture is made straight from the file's pages.
+        const std::size_t length = static_cast<std::size_t>(st.st_size);
+        void* map = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (map == MAP_FAILED) {
+            why = std::string("it cannot be mapped: ") + std::strerror(errno);
         } else {
-            r.surface = s;
-            r.opaque = (h.flags & 1) != 0;
-            s = nullptr;
+            auto keep = std::shared_ptr<void>(map, [length](void* p) { ::munmap(p, length); });
+            void* pixels = static_cast<char*>(map) + sizeof h;
+            if (checksum(pixels, h.pixelBytes) != h.sum) {
+                why = "its pixels do not match their checksum";
+            } else if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, static_cast<int>(h.width),
+                                                                           static_cast<int>(h.height), 32,
+                                                                           static_cast<int>(4 * h.width),
+                                                                           SDL_PIXELFORMAT_ARGB8888)) {
+                r.surface = s;
+                r.pixels = std::move(keep);
+                r.opaque = (h.flags & 1) != 0;
+            } else {
+                why = "no memory for its pixels";
+            }
         }
-        if (s) SDL_FreeSurface(s);
     }
     ::close(fd);
     return r;

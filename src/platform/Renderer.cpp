@@ -113,6 +113,7 @@ Renderer::Renderer(SDL_Renderer* output, int width, int height) : out_(output), 
 
 Renderer::~Renderer() {
     prep_.reset();
+    if (worldView_.target) SDL_DestroyTexture(worldView_.target);
     if (fade_) SDL_DestroyTexture(fade_->tex);
     for (auto& [k, s] : sprites_) SDL_DestroyTexture(s.tex);
     for (auto& [k, f] : fonts_)
@@ -125,6 +126,8 @@ void Renderer::resize(int width, int height) {
     scale_ = std::min(width_ / kLogicalWidth, height_ / kLogicalHeight);
     offX_ = (width_ - kLogicalWidth * scale_) / 2;
     offY_ = (height_ - kLogicalHeight * scale_) / 2;
+    if (worldView_.target) SDL_DestroyTexture(worldView_.target);
+    worldView_ = {};
     // Pictures are kept by their drawn size, so those of the old size stay for a resize back;
     // a fade's picture of the old size would be stretched, so it ends.
     if (fade_) {
@@ -158,6 +161,7 @@ SDL_Texture* Renderer::makeTexture(const std::string& file, PictureCache::Raster
     SDL_Texture* tex = SDL_CreateTextureFromSurface(out_, raster.surface);
     SDL_FreeSurface(raster.surface);
     raster.surface = nullptr;
+    raster.pixels.reset();
     if (tex) ++stats_.spriteRasters;
     else Log::error("cannot make a texture of " + file + ": " + SDL_GetError());
     return tex;
@@ -181,6 +185,7 @@ void Renderer::trimSprites() {
     if (sprites_.size() <= 400 && spriteBytes_ <= kSpriteBudget) return;
     for (auto it = sprites_.begin(); it != sprites_.end();) {
         if (stats_.frames - it->second.lastFrame > 120) {
+            if (it->second.tex == worldView_.source) worldView_.source = nullptr;
             if (it->second.tex) SDL_DestroyTexture(it->second.tex);
             spriteBytes_ -= it->second.bytes;
             it = sprites_.erase(it);
@@ -494,12 +499,40 @@ void Renderer::drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a) {
                   static_cast<int>(std::ceil(dst.x + dst.w) - std::floor(dst.x)),
                   static_cast<int>(std::ceil(dst.y + dst.h) - std::floor(dst.y))};
     if (!clips_.empty()) SDL_IntersectRect(&clip, &clips_.back(), &clip);
-    SDL_RenderSetClipRect(out_, &clip);
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, a);
     SDL_SetTextureBlendMode(tex, blendFor(opaque, a));
-    SDL_RenderCopyF(out_, tex, &src, &d);
+    // An opaque world seen through a camera that stands still is scaled once into a texture of
+    // the output's size and then copied pixel for pixel: scaling the big picture was most of a
+    // waiting frame. A moving camera scales it again each frame, as without this.
+    const bool still = opaque && a == 255 && worldView_.target && worldView_.source == tex && worldView_.c == c &&
+                       SDL_RectEquals(&worldView_.src, &src) && SDL_RectEquals(&worldView_.clip, &clip) &&
+                       worldView_.d.x == d.x && worldView_.d.y == d.y && worldView_.d.w == d.w && worldView_.d.h == d.h;
+    if (!still && opaque && a == 255) updateWorldView(tex, src, d, clip, c);
+    SDL_RenderSetClipRect(out_, &clip);
+    if (worldView_.target && worldView_.source == tex && opaque && a == 255) {
+        SDL_RenderCopy(out_, worldView_.target, nullptr, nullptr);
+    } else {
+        SDL_RenderCopyF(out_, tex, &src, &d);
+    }
     SDL_RenderSetClipRect(out_, clips_.empty() ? nullptr : &clips_.back());
+}
+
+// Scales the view of the world into the output-sized texture (made on first use; none where
+// the renderer cannot draw into textures, and then the world is scaled each frame).
+void Renderer::updateWorldView(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip, Color c) {
+    worldView_.source = nullptr;
+    if (!worldView_.target) {
+        worldView_.target = SDL_CreateTexture(out_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+        if (!worldView_.target) return;
+        SDL_SetTextureBlendMode(worldView_.target, SDL_BLENDMODE_NONE);
+    }
+    SDL_Texture* before = SDL_GetRenderTarget(out_);
+    if (SDL_SetRenderTarget(out_, worldView_.target) != 0) return;
+    SDL_RenderSetClipRect(out_, &clip);
+    SDL_RenderCopyF(out_, tex, &src, &d);
+    SDL_SetRenderTarget(out_, before);
+    worldView_ = {worldView_.target, tex, src, d, clip, c};
 }
 
 void Renderer::fillRounded(const SDL_FRect& r, float radius, SDL_Color colour) {

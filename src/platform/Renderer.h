@@ -118,6 +118,16 @@ private:
     bool skipping_ = false;
     struct Preparation;
     std::unique_ptr<Preparation> prep_;
+    // The camera's view of an opaque world, scaled once to the output (see drawWorld).
+    struct WorldView {
+        SDL_Texture* target = nullptr;
+        SDL_Texture* source = nullptr;  // the world picture it was scaled from (compared only)
+        SDL_Rect src{};
+        SDL_FRect d{};
+        SDL_Rect clip{};
+        Color c;
+    } worldView_;
+    void updateWorldView(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip, Color c);
     struct Fade {
         SDL_Texture* tex;
         double start, seconds;
