@@ -351,8 +351,12 @@ Raster rasterise(const fs::path& file, int w, int h) {
         r.error = IMG_GetError();
         return r;
     }
-    r.surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
+    if (raw->format->format == SDL_PIXELFORMAT_ARGB8888) {  // put together from bands: already so
+        r.surface = raw;
+    } else {
+        r.surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+    }
     if (!r.surface) {
         r.error = SDL_GetError();
         return r;

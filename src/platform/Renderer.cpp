@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/CameraView.h"
@@ -90,11 +91,17 @@ struct Renderer::Preparation {
     std::size_t collected = 0;  // jobs already turned into textures, from the front
     std::vector<bool> taken;
 
+    // Takes the next job and does it; false when none is left.
+    bool workOne() {
+        const std::size_t i = cancelled ? jobs.size() : next.fetch_add(1);
+        if (i >= jobs.size()) return false;
+        Job& j = *jobs[i];
+        j.raster = PictureCache::rasterise(std::get<0>(j.key), std::get<1>(j.key), std::get<2>(j.key));
+        j.done.store(true, std::memory_order_release);
+        return true;
+    }
     void work() {
-        for (std::size_t i; !cancelled && (i = next.fetch_add(1)) < jobs.size();) {
-            Job& j = *jobs[i];
-            j.raster = PictureCache::rasterise(std::get<0>(j.key), std::get<1>(j.key), std::get<2>(j.key));
-            j.done.store(true, std::memory_order_release);
+        while (workOne()) {
         }
     }
     ~Preparation() {
@@ -274,12 +281,13 @@ void Renderer::endPrepare() { prep_.reset(); }
 
 void Renderer::prepare(Scene& scene) {
     beginPrepare(scene);
-    if (!prep_) return;
-    // The main thread takes jobs too rather than only wait.
-    prep_->work();
-    for (auto& w : prep_->workers) w.join();
-    prep_->workers.clear();
-    prepareStep();
+    // The main thread takes jobs too rather than only wait, and turns each finished picture
+    // into its texture at once, so that few pictures' pixels are held twice at any moment.
+    while (prep_) {
+        const bool took = prep_->workOne();
+        prepareStep();
+        if (!took && prep_) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
 }
 
 void Renderer::beginFade(Scene& leaving, double seconds) {
