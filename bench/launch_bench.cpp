@@ -140,8 +140,9 @@ struct Menu {
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 // The menu's START through the loading screen (the first game of a launch), every loading frame
-// drawn as a window draws it; then the game screen's first frame, against the median of its
-// next 60 frames. Drawn at 540 x 960 with the software renderer.
+// drawn as a window draws it; then the game screen's first frame, against the median of 60 of
+// its frames once the question waits for an answer. Drawn at 540 x 960 with the software
+// renderer. The first frame also lays the fading loading screen over the game.
 void BM_GameFirstFrameAfterLoading(benchmark::State& state) {
     std::vector<double> firsts, steadies, ratios;
     std::uint64_t made = 0;
@@ -151,6 +152,7 @@ void BM_GameFirstFrameAfterLoading(benchmark::State& state) {
         zv::Renderer& r = m.app->offscreen();
         r.draw(m.app->scene());
         zv::Prefs().setInt(zv::profile::kFirstOpeningLs, 0);
+        zv::Prefs().setInt(zv::profile::kFirstJokerTime, 255);
         m.app->scene().findComponent<zv::mainmenu>()->StartGame();
         for (int i = 0; i < 2000 && m.app->scene().name() != "Start"; ++i) {
             m.app->step();
@@ -167,6 +169,12 @@ void BM_GameFirstFrameAfterLoading(benchmark::State& state) {
         const double first = seconds(t0);
         state.PauseTiming();
         made += r.stats().spriteRasters - before;
+        auto& ui = *m.app->scene().findComponent<zv::UIManager>();
+        auto& game = *m.app->scene().findComponent<zv::GameProcess>();
+        for (int i = 0; i < 2000 && !(ui.allAnswersAreDisplayed && game.state == zv::State::WAITING_ANSWER); ++i) {
+            m.app->step();
+            r.draw(m.app->scene());
+        }
         std::vector<double> frames;
         for (int i = 0; i < 60; ++i) {
             m.app->step();
