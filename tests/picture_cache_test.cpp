@@ -242,6 +242,29 @@ TEST_F(PictureCacheTest, TheLoadingScreensWorkLeavesNothingForTheFirstFrameAndTh
     EXPECT_EQ(later[400 * 540 + 400] & 0xFFFFFF, 0x1030C0u);
 }
 
+// The launch's loading screen is not a flash: however short the load, it stays on screen,
+// fading out over the menu, which is drawn whole beneath it from its first frame.
+class LaunchTest : public SceneTest {};
+
+TEST_F(LaunchTest, TheLoadingScreenFadesOutOverTheMenuInsteadOfFlashing) {
+    launch("bootstrap", "en");
+    Renderer& r = app().offscreen();
+    r.draw(app().scene());  // the loading screen's first frame, as a window draws it
+    for (int i = 0; i < 600 && sceneName() != "main"; ++i) {
+        app().step();
+        if (sceneName() != "main") r.draw(app().scene());
+    }
+    ASSERT_EQ(sceneName(), "main");
+    const double shownFor = 0.6;
+    EXPECT_TRUE(r.fading());
+    wait(shownFor - 0.1);
+    r.draw(app().scene());
+    EXPECT_TRUE(r.fading()) << "the loading screen is still fading out";
+    wait(0.15);
+    r.draw(app().scene());
+    EXPECT_FALSE(r.fading());
+}
+
 }  // namespace
 }  // namespace zv::test
 
