@@ -88,8 +88,7 @@ struct Renderer::Preparation {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> cancelled{false};
     std::vector<std::thread> workers;
-    std::size_t collected = 0;  // jobs already turned into textures, from the front
-    std::vector<bool> taken;
+    std::vector<bool> taken;  // by job: already turned into a texture
 
     // Takes the next job and does it; false when none is left.
     bool workOne() {
