@@ -167,16 +167,12 @@ SDL_Surface* rasteriseSvg(const std::string& bytes, int w, int h) {
         std::snprintf(tag, sizeof tag, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.9g\" height=\"%.9g\" viewBox=\"%.9g %.9g %.9g %.9g\"",
                       root.w, bh, root.x, y0, root.w, bh);
         SDL_Surface* part = rasteriseWhole(bytes.substr(0, root.begin) + tag + bytes.substr(root.end), fullW, r1 - r0);
-        SDL_Surface* argb = part ? SDL_ConvertSurfaceFormat(part, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-        if (part) SDL_FreeSurface(part);
-        if (!argb || argb->w < fullW || argb->h < r1 - r0) {
+        // Straight into the band's rows of the whole picture, converted on the way.
+        if (!part || part->w < fullW || part->h < r1 - r0 ||
+            SDL_ConvertPixels(fullW, r1 - r0, part->format->format, part->pixels, part->pitch, SDL_PIXELFORMAT_ARGB8888,
+                              static_cast<Uint8*>(whole->pixels) + r0 * whole->pitch, whole->pitch) != 0)
             failed[static_cast<std::size_t>(k)] = 1;
-        } else {
-            for (int y = r0; y < r1; ++y)
-                std::memcpy(static_cast<Uint8*>(whole->pixels) + y * whole->pitch,
-                            static_cast<const Uint8*>(argb->pixels) + (y - r0) * argb->pitch, 4u * static_cast<std::size_t>(fullW));
-        }
-        if (argb) SDL_FreeSurface(argb);
+        if (part) SDL_FreeSurface(part);
     };
     std::vector<std::thread> threads;
     for (int k = 1; k < bands; ++k) threads.emplace_back(band, k);
