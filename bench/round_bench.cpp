@@ -79,8 +79,11 @@ void BM_RoundDraw540(benchmark::State& state) {
     zv::Renderer& r = g.app->offscreen();
     r.draw(g.app->scene());
     auto texts = r.stats().textRasters;
+    const std::uint64_t allocations = allocationsSoFar();
     for (auto _ : state) r.draw(g.app->scene());
     state.counters["text_rasters_after_first"] = static_cast<double>(r.stats().textRasters - texts);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocationsSoFar() - allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RoundDraw540)->Unit(benchmark::kMillisecond);
 

@@ -204,14 +204,13 @@ void Renderer::trimSprites() {
 SDL_Texture* Renderer::sprite(const std::string& file, int w, int h, bool* opaque) {
     w = std::max(1, w);
     h = std::max(1, h);
-    auto key = std::make_tuple(file, w, h);
-    if (auto it = sprites_.find(key); it != sprites_.end()) {
+    if (auto it = sprites_.find(std::make_tuple(std::string_view(file), w, h)); it != sprites_.end()) {
         it->second.lastFrame = stats_.frames;
         if (opaque) *opaque = it->second.opaque;
         return collecting_ ? nullptr : it->second.tex;
     }
     if (collecting_) {
-        collecting_->push_back(std::move(key));
+        collecting_->push_back(std::make_tuple(file, w, h));
         return nullptr;
     }
     PictureCache::Raster raster = PictureCache::rasterise(file, w, h);
@@ -365,7 +364,7 @@ const Node* Renderer::findCover(Node& n, const Rect& parentLocal, const Xform& p
             const SDL_FRect dst = toOutput(r);
             auto [w, h] = im->worldWidth > 0 && im->worldHeight > 0 ? worldTextureSize(*im, dst.h)
                                                                     : boxTextureSize(dst, x.scale);
-            auto it = sprites_.find(std::make_tuple(im->sprite->file.string(), std::max(1, w), std::max(1, h)));
+            auto it = sprites_.find(std::make_tuple(std::string_view(im->sprite->file.native()), std::max(1, w), std::max(1, h)));
             if (it != sprites_.end() && it->second.tex && it->second.opaque) found = &n;
         }
     }
@@ -437,7 +436,7 @@ void Renderer::drawImage(Node& n, const SDL_FRect& dst, float alpha, float nodeS
         }
         auto [w, h] = boxTextureSize(box, nodeScale);
         bool opaque = false;
-        SDL_Texture* tex = sprite(im.sprite->file.string(), w, h, &opaque);
+        SDL_Texture* tex = sprite(im.sprite->file.native(), w, h, &opaque);
         if (!tex) return;
         int tw = 0, th = 0;
         SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
@@ -484,7 +483,7 @@ void Renderer::drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a) {
     const Image& im = *n.image();
     auto [texW, texH] = worldTextureSize(im, dst.h);
     bool opaque = false;
-    SDL_Texture* tex = sprite(im.sprite->file.string(), texW, texH, &opaque);
+    SDL_Texture* tex = sprite(im.sprite->file.native(), texW, texH, &opaque);
     if (!tex) return;
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);

@@ -107,7 +107,8 @@ private:
         bool opaque;
         std::size_t bytes;
     };
-    std::map<SpriteKey, SpriteEntry> sprites_;
+    // Looked up by (file, w, h) without making a key string: no allocation per drawn picture.
+    std::map<SpriteKey, SpriteEntry, std::less<>> sprites_;
     std::size_t spriteBytes_ = 0;
     std::uint64_t generation_;
     std::vector<SDL_Rect> clips_;
