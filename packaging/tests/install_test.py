@@ -18,7 +18,7 @@ from report import check, run_in_temp_folder
 def play(binary, work, commands="wait 2\nscene\nlog\nquit\n"):
     """Runs BINARY headless from a data folder of its own; its answers and its exit status."""
     data = tempfile.mkdtemp(prefix="data-", dir=work)
-    env = dict(os.environ, HOME=data, XDG_DATA_HOME="", SDL_AUDIODRIVER="dummy")
+    env = dict(os.environ, HOME=data, XDG_DATA_HOME="", XDG_CACHE_HOME="", SDL_AUDIODRIVER="dummy")
     got = subprocess.run([binary, "--headless", "--stdio", "--board", "off", "--data-dir", data], input=commands,
                          capture_output=True, text=True, env=env, timeout=60, cwd=work)
     return got

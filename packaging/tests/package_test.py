@@ -137,7 +137,7 @@ def unpacked_checks(deb, tree, screenshot_dir):
     if screenshot_dir:
         commands += "screenshot " + os.path.join(screenshot_dir, "package-menu.png") + "\n"
     commands += "quit\n"
-    env = dict(os.environ, HOME=home, XDG_DATA_HOME="", SDL_AUDIODRIVER="dummy")
+    env = dict(os.environ, HOME=home, XDG_DATA_HOME="", XDG_CACHE_HOME="", SDL_AUDIODRIVER="dummy")
     try:
         got = run([tree + "/usr/games/zentrovan", "--headless", "--stdio", "--board", "off"], input=commands,
                   env=env, timeout=60)
