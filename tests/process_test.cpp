@@ -31,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TempDir.h"
+#include "TestServers.h"
 
 extern char** environ;
 
@@ -681,6 +682,44 @@ TEST_F(ProcessTest, PackagedGameStartsHeadlessWithAssetsBesideTheBinary) {
     ASSERT_EQ(said.size(), 3u) << r.out;
     EXPECT_EQ(json::parse(said[0])["scene"], "bootstrap");
     for (auto& l : said) EXPECT_EQ(json::parse(l)["ok"], true) << l;
+}
+
+// Which of the libraries that the game opens only when it needs them are loaded in process PID.
+std::vector<std::string> loadedOnDemandLibraries(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    const std::string maps{std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::string> out;
+    for (const char* lib : {"libcurl.so", "libSDL2_mixer"})
+        if (maps.find(lib) != std::string::npos) out.push_back(lib);
+    return out;
+}
+
+// The launch to the menu's first frame loads neither the network library nor the mixer (with
+// their fifty libraries); the board's health check, asked for at the start, still goes out a
+// few frames later.
+TEST_F(ProcessTest, LaunchToTheMenuLoadsNoNetworkOrMixerLibraryAndTheBoardIsStillAsked) {
+    FileServer server;
+    writeFile(server.dir() / "www" / "healthz", "ok");
+    Child child(ZV_BINARY, {"--headless", "--stdio", "--data-dir", data_.string(), "--lang", "en", "--board", server.url()},
+                headlessEnv());
+    child.send("frames 5\nscene\ndraw\n");
+    for (int i = 0; i < 3; ++i) {
+        auto line = child.readLine();
+        ASSERT_TRUE(line);
+        EXPECT_EQ(json::parse(*line)["ok"], true) << *line;
+        if (i == 1) {
+            EXPECT_EQ(json::parse(*line)["scene"], "main") << *line;
+        }
+    }
+    EXPECT_EQ(loadedOnDemandLibraries(child.pid()), std::vector<std::string>{});
+    child.send("idle\n");
+    auto idle = child.readLine();
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(json::parse(*idle)["ok"], true) << *idle;
+    EXPECT_EQ(loadedOnDemandLibraries(child.pid()), std::vector<std::string>{"libcurl.so"});
+    child.send("quit\n");
+    auto r = child.finish();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 // The first Xvfb on PATH, or nothing.

@@ -5,6 +5,10 @@
 #include <chrono>
 #include <map>
 #include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "platform/SharedLibrary.h"
 
 namespace zv {
 
@@ -38,6 +42,25 @@ std::string HttpResponse::describe() const {
 
 namespace Http {
 namespace {
+
+// libcurl is opened on the first request rather than at launch (it brings some thirty libraries
+// of its own); these are the functions the client uses.
+#define ZV_CURL_FUNCTIONS(X)                                                                        \
+    X(curl_global_init) X(curl_global_cleanup) X(curl_multi_init) X(curl_multi_cleanup)            \
+    X(curl_multi_add_handle) X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read) \
+    X(curl_multi_poll) X(curl_multi_strerror) X(curl_easy_init) X(curl_easy_setopt)                \
+    X(curl_easy_getinfo) X(curl_easy_cleanup) X(curl_easy_strerror) X(curl_slist_append)           \
+    X(curl_slist_free_all)
+
+struct CurlApi {
+    ZV_CURL_FUNCTIONS(ZV_LIBRARY_FUNCTION)
+};
+
+// The table, or nullptr with ERROR naming the library when it cannot be loaded.
+const CurlApi* loadCurl(std::string& error) {
+    return SharedLibrary::table<CurlApi>("libcurl.so.4", error,
+                                         [](SharedLibrary& lib, CurlApi& t) { ZV_CURL_FUNCTIONS(ZV_BIND_FUNCTION) });
+}
 
 // Answers larger than this are cut off with an error: no node the game reads comes near it.
 constexpr size_t kMaxBody = 8u << 20;
@@ -73,8 +96,8 @@ class Multi {
 public:
     ~Multi() {
         abandon();
-        if (multi_) curl_multi_cleanup(multi_);
-        if (multi_) curl_global_cleanup();
+        if (multi_) c_->curl_multi_cleanup(multi_);
+        if (multi_) c_->curl_global_cleanup();
     }
 
     HttpFuture send(HttpRequest r) {
@@ -82,73 +105,36 @@ public:
         state->response.method = r.method;
         state->response.url = r.url;
         HttpFuture future(state);
-        if (!ensure()) return fail(state, "the HTTP library could not start");
-        CURL* easy = curl_easy_init();
-        if (!easy) return fail(state, "the HTTP library could not make a request");
-        auto t = std::make_unique<Transfer>();
-        t->state = state;
-        t->body = std::move(r.body);
-        curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        // Certificates are always checked; libcurl reads the system's store.
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        const long limitMs = static_cast<long>(r.timeoutSeconds * 1000);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limitMs);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limitMs);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "zentrovan");
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t.get());
-        if (r.method == "GET") {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        } else {
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
-            if (r.method != "DELETE" || !t->body.empty()) {
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->body.c_str());
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(t->body.size()));
-            }
+        if (polls_ < kHeldFrames) {
+            held_.emplace_back(std::move(r), state);
+            return future;
         }
-        if (!t->body.empty()) t->headers = curl_slist_append(t->headers, "Content-Type: application/json");
-        // No "Expect: 100-continue" round trip for the small bodies the game sends.
-        t->headers = curl_slist_append(t->headers, "Expect:");
-        for (const auto& h : r.headers) t->headers = curl_slist_append(t->headers, h.c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
-        CURLMcode added = curl_multi_add_handle(multi_, easy);
-        if (added != CURLM_OK) {
-            curl_slist_free_all(t->headers);
-            curl_easy_cleanup(easy);
-            return fail(state, curl_multi_strerror(added));
-        }
-        transfers_[easy] = std::move(t);
-        return future;
+        return start(std::move(r), std::move(state));
     }
 
     void poll() {
+        if (polls_ < kHeldFrames && ++polls_ == kHeldFrames) release();
         if (transfers_.empty()) return;
         int running = 0;
-        curl_multi_perform(multi_, &running);
+        c_->curl_multi_perform(multi_, &running);
         int left = 0;
-        while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
+        while (CURLMsg* m = c_->curl_multi_info_read(multi_, &left)) {
             if (m->msg != CURLMSG_DONE) continue;
             complete(m->easy_handle, m->data.result);
         }
     }
 
-    int inFlight() const { return static_cast<int>(transfers_.size()); }
+    int inFlight() const { return static_cast<int>(transfers_.size() + held_.size()); }
 
     void waitForActivity(int ms) {
         if (transfers_.empty()) return;
         int n = 0;
-        curl_multi_poll(multi_, nullptr, 0, ms, &n);
+        c_->curl_multi_poll(multi_, nullptr, 0, ms, &n);
     }
 
     void finish(double seconds) {
+        polls_ = kHeldFrames;
+        release();
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!transfers_.empty() && std::chrono::steady_clock::now() < end) {
             poll();
@@ -158,11 +144,75 @@ public:
     }
 
 private:
-    bool ensure() {
+    // Requests asked for in the first frames of a launch (the board's health check, say) start
+    // at this frame's poll: loading libcurl and its libraries takes longer than the rest of
+    // the launch to the menu's first frame, and nothing the player sees waits for an answer.
+    static constexpr int kHeldFrames = 10;
+
+    // Starts the held requests, in the order they were asked for.
+    void release() {
+        std::vector<std::pair<HttpRequest, std::shared_ptr<HttpFuture::State>>> held;
+        held.swap(held_);
+        for (auto& [r, state] : held) start(std::move(r), std::move(state));
+    }
+
+    HttpFuture start(HttpRequest r, std::shared_ptr<HttpFuture::State> state) {
+        HttpFuture future(state);
+        if (std::string why; !ensure(why)) return fail(state, why);
+        CURL* easy = c_->curl_easy_init();
+        if (!easy) return fail(state, "the HTTP library could not make a request");
+        auto t = std::make_unique<Transfer>();
+        t->state = state;
+        t->body = std::move(r.body);
+        c_->curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+        c_->curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        c_->curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        c_->curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        // Certificates are always checked; libcurl reads the system's store.
+        c_->curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        c_->curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        const long limitMs = static_cast<long>(r.timeoutSeconds * 1000);
+        c_->curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limitMs);
+        c_->curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limitMs);
+        c_->curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+        c_->curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
+        c_->curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+        c_->curl_easy_setopt(easy, CURLOPT_USERAGENT, "zentrovan");
+        c_->curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        c_->curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+        c_->curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t.get());
+        if (r.method == "GET") {
+            c_->curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        } else {
+            c_->curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+            if (r.method != "DELETE" || !t->body.empty()) {
+                c_->curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->body.c_str());
+                c_->curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(t->body.size()));
+            }
+        }
+        if (!t->body.empty()) t->headers = c_->curl_slist_append(t->headers, "Content-Type: application/json");
+        // No "Expect: 100-continue" round trip for the small bodies the game sends.
+        t->headers = c_->curl_slist_append(t->headers, "Expect:");
+        for (const auto& h : r.headers) t->headers = c_->curl_slist_append(t->headers, h.c_str());
+        c_->curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+        CURLMcode added = c_->curl_multi_add_handle(multi_, easy);
+        if (added != CURLM_OK) {
+            c_->curl_slist_free_all(t->headers);
+            c_->curl_easy_cleanup(easy);
+            return fail(state, c_->curl_multi_strerror(added));
+        }
+        transfers_[easy] = std::move(t);
+        return future;
+    }
+
+    bool ensure(std::string& why) {
         if (multi_) return true;
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return false;
-        multi_ = curl_multi_init();
-        if (!multi_) curl_global_cleanup();
+        c_ = loadCurl(why);
+        if (!c_) return false;
+        why = "the HTTP library could not start";
+        if (c_->curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return false;
+        multi_ = c_->curl_multi_init();
+        if (!multi_) c_->curl_global_cleanup();
         return multi_ != nullptr;
     }
 
@@ -179,27 +229,32 @@ private:
         HttpResponse& r = t.state->response;
         if (code == CURLE_OK) {
             long status = 0;
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            c_->curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             r.status = static_cast<int>(status);
             t.state->uploaded = t.state->downloaded = 1;
         } else {
             r.body.clear();
             if (t.tooLarge) r.error = "the answer is larger than " + std::to_string(kMaxBody) + " bytes";
             else if (code == CURLE_OPERATION_TIMEDOUT) r.error = "no answer within the time limit (" + std::string(t.errorText) + ")";
-            else r.error = std::string(curl_easy_strerror(code)) + (t.errorText[0] ? std::string(": ") + t.errorText : "");
+            else r.error = std::string(c_->curl_easy_strerror(code)) + (t.errorText[0] ? std::string(": ") + t.errorText : "");
         }
         t.state->ready = true;
         release(it);
     }
 
     void release(std::map<CURL*, std::unique_ptr<Transfer>>::iterator it) {
-        curl_multi_remove_handle(multi_, it->first);
-        curl_easy_cleanup(it->first);
-        curl_slist_free_all(it->second->headers);
+        c_->curl_multi_remove_handle(multi_, it->first);
+        c_->curl_easy_cleanup(it->first);
+        c_->curl_slist_free_all(it->second->headers);
         transfers_.erase(it);
     }
 
     void abandon() {
+        for (auto& h : held_) {
+            h.second->response.error = "abandoned: the game closed before the answer came";
+            h.second->ready = true;
+        }
+        held_.clear();
         while (!transfers_.empty()) {
             auto it = transfers_.begin();
             it->second->state->response.error = "abandoned: the game closed before the answer came";
@@ -208,8 +263,11 @@ private:
         }
     }
 
+    const CurlApi* c_ = nullptr;  // set by the first request
     CURLM* multi_ = nullptr;
     std::map<CURL*, std::unique_ptr<Transfer>> transfers_;
+    std::vector<std::pair<HttpRequest, std::shared_ptr<HttpFuture::State>>> held_;
+    int polls_ = 0;
 };
 
 Multi& multi() {
@@ -226,12 +284,15 @@ void waitForActivity(int ms) { multi().waitForActivity(ms); }
 void finish(double seconds) { multi().finish(seconds); }
 
 std::string certificateStore() {
-    CURL* easy = curl_easy_init();
+    std::string why;
+    const CurlApi* c = loadCurl(why);
+    if (!c) return "";
+    CURL* easy = c->curl_easy_init();
     if (!easy) return "";
     char* path = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_CAINFO, &path);
+    c->curl_easy_getinfo(easy, CURLINFO_CAINFO, &path);
     std::string out = path ? path : "";
-    curl_easy_cleanup(easy);
+    c->curl_easy_cleanup(easy);
     return out;
 }
 

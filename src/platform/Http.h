@@ -7,7 +7,8 @@
 //   co_await until(reply);
 //   if (!reply.response().ok()) Log::error(reply.response().describe());
 //
-// Each request has a time limit (10 s unless the request says otherwise); an https address is
+// libcurl is opened when the first request starts, not at launch. Each request has a time limit
+// (10 s unless the request says otherwise); an https address is
 // checked against the system's certificates. Transfers outlive the task or scene that started
 // them, so a write sent and never awaited still reaches the server.
 #include <memory>
@@ -64,7 +65,9 @@ WaitAwaiter until(const HttpFuture& reply);
 namespace Http {
 
 // Starts a request; it moves on at the next poll. A request that cannot even be started (an
-// address libcurl refuses) is ready at once with its error.
+// address libcurl refuses, libcurl missing) is ready at once with its error. Requests asked for
+// in the first ten frames of a process wait for the tenth frame's poll to start: libcurl is
+// loaded when the first request starts, and a launch's first frames are not kept waiting for it.
 HttpFuture send(HttpRequest request);
 // Moves every transfer on without blocking and completes the futures of those that ended.
 void poll();

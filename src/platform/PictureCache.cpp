@@ -1,6 +1,5 @@
 #include "platform/PictureCache.h"
 
-#include <SDL_image.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -18,6 +17,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/ImageLibrary.h"
 
 namespace zv::PictureCache {
 namespace fs = std::filesystem;
@@ -101,8 +102,14 @@ bool allOpaque(const SDL_Surface* s) {
 // The SVG picture BYTES rasterised whole at W x H (keeping its aspect, as SDL_image does), as
 // SDL_image's surface; nullptr with IMG_GetError() when it failed.
 SDL_Surface* rasteriseWhole(const std::string& bytes, int w, int h) {
+    std::string why;
+    const ImageApi* img = imageLibrary(why);
+    if (!img) {
+        SDL_SetError("%s", why.c_str());
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    SDL_Surface* s = rw ? img->IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
     if (rw) SDL_RWclose(rw);
     return s;
 }
@@ -303,7 +310,9 @@ Raster rasterise(const fs::path& file, int w, int h) {
     Raster r;
     const bool svg = file.extension() == ".svg";
     if (!svg) {
-        r.surface = IMG_Load(file.c_str());
+        const ImageApi* img = imageLibrary(r.error);
+        if (!img) return r;
+        r.surface = img->IMG_Load(file.c_str());
         if (!r.surface) {
             r.error = IMG_GetError();
             return r;

@@ -1,6 +1,5 @@
 #include "platform/Renderer.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <cmath>
 
 #include "platform/CameraView.h"
+#include "platform/ImageLibrary.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Paths.h"
@@ -698,8 +698,10 @@ std::string Renderer::savePNG(const std::string& file) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return SDL_GetError();
     std::string err;
-    if (SDL_RenderReadPixels(out_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) err = SDL_GetError();
-    else if (IMG_SavePNG(s, file.c_str()) != 0) err = std::string("cannot write ") + file + ": " + IMG_GetError();
+    const ImageApi* img = imageLibrary(err);
+    if (!img) err = "cannot write " + file + ": " + err;
+    else if (SDL_RenderReadPixels(out_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) err = SDL_GetError();
+    else if (img->IMG_SavePNG(s, file.c_str()) != 0) err = std::string("cannot write ") + file + ": " + IMG_GetError();
     SDL_FreeSurface(s);
     return err;
 }

@@ -11,9 +11,25 @@
 
 #include "platform/Audio.h"
 #include "platform/Log.h"
+#include "platform/SharedLibrary.h"
 
 namespace zv {
 namespace {
+
+// SDL_mixer is opened when the game first opens a sound device rather than at launch (its
+// decoders bring some twenty libraries of their own, and headless runs play silently).
+#define ZV_MIXER_FUNCTIONS(X) \
+    X(Mix_AllocateChannels) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_GetChunk) \
+    X(Mix_HaltChannel) X(Mix_HaltMusic) X(Mix_Init) X(Mix_LoadMUS) X(Mix_LoadWAV) \
+    X(Mix_OpenAudioDevice) X(Mix_Pause) X(Mix_PauseMusic) X(Mix_Paused) X(Mix_PausedMusic) \
+    X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_Playing) X(Mix_PlayingMusic) X(Mix_QuerySpec) \
+    X(Mix_Quit) X(Mix_Resume) X(Mix_ResumeMusic) X(Mix_Volume) X(Mix_VolumeMusic)
+
+struct MixerApi {
+    ZV_MIXER_FUNCTIONS(ZV_LIBRARY_FUNCTION)
+};
+
+const MixerApi* mix = nullptr;  // set before the first mixer is made
 
 class MixerAudio final : public AudioBackend {
 public:
@@ -21,14 +37,14 @@ public:
         gen_.assign(kChannels, 0);
         int freq = 0, channels = 0;
         Uint16 format = 0;
-        if (Mix_QuerySpec(&freq, &format, &channels))
+        if (mix->Mix_QuerySpec(&freq, &format, &channels))
             bytesPerSecond_ = static_cast<double>(freq) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
     }
     ~MixerAudio() override {
-        Mix_HaltChannel(-1);
+        mix->Mix_HaltChannel(-1);
         dropStream();
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix->Mix_CloseAudio();
+        mix->Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     int play(const ClipRef& clip, float volume, bool loop) override {
@@ -36,43 +52,43 @@ public:
         if (Audio::isBed(*clip) && !streamBusy()) return playStream(*clip, volume, loop);
         if (!clip->backendData) {
             makeRoom(static_cast<std::size_t>(clip->duration * bytesPerSecond_));
-            Mix_Chunk* chunk = Mix_LoadWAV(clip->file.c_str());
+            Mix_Chunk* chunk = mix->Mix_LoadWAV(clip->file.c_str());
             if (!chunk) {
-                Log::error("cannot load audio clip " + clip->file.string() + ": " + Mix_GetError());
+                Log::error("cannot load audio clip " + clip->file.string() + ": " + SDL_GetError());
                 return -1;
             }
-            clip->backendData = std::shared_ptr<void>(chunk, [](void* p) { Mix_FreeChunk(static_cast<Mix_Chunk*>(p)); });
+            clip->backendData = std::shared_ptr<void>(chunk, [](void* p) { mix->Mix_FreeChunk(static_cast<Mix_Chunk*>(p)); });
             decoded_.push_back({clip, chunk, chunk->alen, 0});
         }
         auto* chunk = static_cast<Mix_Chunk*>(clip->backendData.get());
         for (Decoded& d : decoded_)
             if (d.chunk == chunk) d.lastPlayed = ++plays_;
-        int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        int ch = mix->Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         if (ch < 0) return -1;
-        Mix_Volume(ch, mixVolume(volume));
+        mix->Mix_Volume(ch, mixVolume(volume));
         ++gen_[ch];
         return ch + gen_[ch] * kChannels;
     }
     void stop(int v) override {
         if (isStream(v)) dropStream();
-        else if (int ch = channel(v); ch >= 0) Mix_HaltChannel(ch);
+        else if (int ch = channel(v); ch >= 0) mix->Mix_HaltChannel(ch);
     }
     void pause(int v) override {
-        if (isStream(v)) Mix_PauseMusic();
-        else if (int ch = channel(v); ch >= 0) Mix_Pause(ch);
+        if (isStream(v)) mix->Mix_PauseMusic();
+        else if (int ch = channel(v); ch >= 0) mix->Mix_Pause(ch);
     }
     void resume(int v) override {
-        if (isStream(v)) Mix_ResumeMusic();
-        else if (int ch = channel(v); ch >= 0) Mix_Resume(ch);
+        if (isStream(v)) mix->Mix_ResumeMusic();
+        else if (int ch = channel(v); ch >= 0) mix->Mix_Resume(ch);
     }
     void setVolume(int v, float volume) override {
-        if (isStream(v)) Mix_VolumeMusic(mixVolume(volume));
-        else if (int ch = channel(v); ch >= 0) Mix_Volume(ch, mixVolume(volume));
+        if (isStream(v)) mix->Mix_VolumeMusic(mixVolume(volume));
+        else if (int ch = channel(v); ch >= 0) mix->Mix_Volume(ch, mixVolume(volume));
     }
     bool playing(int v) const override {
-        if (isStream(v)) return Mix_PlayingMusic() && !Mix_PausedMusic();
+        if (isStream(v)) return mix->Mix_PlayingMusic() && !mix->Mix_PausedMusic();
         int ch = channel(v);
-        return ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);
+        return ch >= 0 && mix->Mix_Playing(ch) && !mix->Mix_Paused(ch);
     }
     bool streamed(int v) const override { return isStream(v); }
     std::size_t decodedBytes() const override {
@@ -93,18 +109,18 @@ private:
     }
     bool isStream(int v) const { return music_ && v == streamVoice_; }
     // Held from the start of a bed until it is stopped or has played out; a paused bed keeps it.
-    bool streamBusy() const { return music_ && (Mix_PlayingMusic() || Mix_PausedMusic()); }
+    bool streamBusy() const { return music_ && (mix->Mix_PlayingMusic() || mix->Mix_PausedMusic()); }
 
     int playStream(const AudioClip& clip, float volume, bool loop) {
         dropStream();
-        music_ = Mix_LoadMUS(clip.file.c_str());
+        music_ = mix->Mix_LoadMUS(clip.file.c_str());
         if (!music_) {
-            Log::error("cannot load audio clip " + clip.file.string() + ": " + Mix_GetError());
+            Log::error("cannot load audio clip " + clip.file.string() + ": " + SDL_GetError());
             return -1;
         }
-        Mix_VolumeMusic(mixVolume(volume));
-        if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0) {
-            Log::error("cannot play audio clip " + clip.file.string() + ": " + Mix_GetError());
+        mix->Mix_VolumeMusic(mixVolume(volume));
+        if (mix->Mix_PlayMusic(music_, loop ? -1 : 0) != 0) {
+            Log::error("cannot play audio clip " + clip.file.string() + ": " + SDL_GetError());
             dropStream();
             return -1;
         }
@@ -113,8 +129,8 @@ private:
     }
     void dropStream() {
         if (!music_) return;
-        Mix_HaltMusic();
-        Mix_FreeMusic(music_);
+        mix->Mix_HaltMusic();
+        mix->Mix_FreeMusic(music_);
         music_ = nullptr;
         streamVoice_ = -1;
     }
@@ -136,7 +152,7 @@ private:
     }
     static bool chunkInUse(const Mix_Chunk* chunk) {
         for (int ch = 0; ch < kChannels; ++ch)
-            if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) return true;
+            if (mix->Mix_Playing(ch) && mix->Mix_GetChunk(ch) == chunk) return true;
         return false;
     }
 
@@ -163,14 +179,21 @@ std::unique_ptr<AudioBackend> makeMixerAudio(int rate, int channels, bool exact)
     // Chunks are decoded to the device's format, so only the short clips are kept that way; the
     // beds stream. EXACT asks SDL to convert to the given format whatever the device prefers.
     const int changes = exact ? 0 : SDL_AUDIO_ALLOW_ANY_CHANGE;
+    std::string why;
+    mix = SharedLibrary::table<MixerApi>("libSDL2_mixer-2.0.so.0", why,
+                                         [](SharedLibrary& lib, MixerApi& t) { ZV_MIXER_FUNCTIONS(ZV_BIND_FUNCTION) });
+    if (!mix) {
+        Log::error("no sound mixer, playing silently: " + why);
+        return makeSilentAudio();
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-        Mix_OpenAudioDevice(rate, AUDIO_S16SYS, channels, 1024, nullptr, changes) != 0) {
+        mix->Mix_OpenAudioDevice(rate, AUDIO_S16SYS, channels, 1024, nullptr, changes) != 0) {
         Log::error(std::string("no audio device, playing silently: ") + SDL_GetError());
         return makeSilentAudio();
     }
-    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
-        Log::error(std::string("no Ogg Vorbis decoder, the music will be silent: ") + Mix_GetError());
-    Mix_AllocateChannels(MixerAudio::kChannels);
+    if ((mix->Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+        Log::error(std::string("no Ogg Vorbis decoder, the music will be silent: ") + SDL_GetError());
+    mix->Mix_AllocateChannels(MixerAudio::kChannels);
     return std::make_unique<MixerAudio>();
 }
 
