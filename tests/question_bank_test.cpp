@@ -976,6 +976,35 @@ TEST_F(QuestionBankTest, DamagedPackageIsNeverCopiedAndRefusedAtLaunch) {
     EXPECT_NO_THROW(checkPackagedDatabase(Question::kDatabaseFile));
 }
 
+// A package that passed at one launch is not read again at the next while it is the same file
+// (so damage that kept its size and time would go unseen until a draw); any change to it has
+// it checked again.
+TEST_F(QuestionBankTest, APackageThatPassedIsCheckedAgainOnceItChanges) {
+    setLanguage(0);
+    makeSizedBank(root_ / "good.bytes");
+    Paths::setAssetsDir(root_ / "assets");
+    fs::copy_file(root_ / "good.bytes", packaged());
+    EXPECT_NO_THROW(checkPackagedDatabase(Question::kDatabaseFile));
+    // Overwritten in place with the same size and its old time: still the file that passed.
+    const auto passedAt = fs::last_write_time(packaged());
+    std::string bytes = readBytes(packaged());
+    const std::string damaged = std::string(bytes.size(), '\x7f');
+    {
+        std::fstream f(packaged(), std::ios::in | std::ios::out | std::ios::binary);
+        f.write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
+    }
+    fs::last_write_time(packaged(), passedAt);
+    EXPECT_NO_THROW(checkPackagedDatabase(Question::kDatabaseFile));
+    // Its time moves on: checked again, and refused.
+    fs::last_write_time(packaged(), passedAt + std::chrono::seconds(1));
+    EXPECT_THROW(checkPackagedDatabase(Question::kDatabaseFile), DatabaseError);
+    // Good again under a new time: passes, and a damaged one after it is refused at once.
+    writeBytes(packaged(), readBytes(root_ / "good.bytes"));
+    EXPECT_NO_THROW(checkPackagedDatabase(Question::kDatabaseFile));
+    writeBytes(packaged(), damaged.substr(0, 100));
+    EXPECT_THROW(checkPackagedDatabase(Question::kDatabaseFile), DatabaseError);
+}
+
 TEST(Request, ReadsFileUrlsAndRefusesOtherSchemes) {
     test::TempDir dir("zv request test");
     std::ofstream(dir / "a b.bin", std::ios::binary) << std::string("x\0y", 3);

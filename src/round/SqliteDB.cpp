@@ -713,9 +713,37 @@ void SqliteDB::failOn(sqlite3* db, int rc, const std::string& sql) const {
     fail(name_, errorText(db), sql);
 }
 
+namespace {
+
+// What identifies a packaged bank that passed its check, together with the game that checked
+// it: the file's and the running program's device, inode, size and modification time, and the
+// file's path. Empty when either cannot be looked at.
+std::string packagedIdentity(const fs::path& packaged) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    const auto bank = statId(packaged);
+    const auto game = ec ? std::nullopt : statId(self);
+    if (!bank || !game) return {};
+    std::string out;
+    for (const StatId& id : {*bank, *game})
+        out += std::to_string(id.dev) + " " + std::to_string(id.ino) + " " + std::to_string(id.size) + " " +
+               std::to_string(id.mtimeNs) + "\n";
+    return out + packaged.string() + "\n";
+}
+
+// The file in the cache folder that records the last packaged bank that passed.
+fs::path packagedCheckRecord() {
+    const fs::path dir = Paths::defaultCacheDir();
+    return dir.empty() ? fs::path() : dir / "packaged-bank-checked";
+}
+
+}  // namespace
+
 void checkPackagedDatabase(const std::string& fileName) {
     const fs::path packaged = Paths::assetsDir() / fileName;
     std::string bytes, error;
+    std::string identity;
+    const fs::path record = packagedCheckRecord();
     if (packaged.string().find("://") != std::string::npos) {
         RequestResult got = requestBlocking(packaged.string());
         if (!got.ok) return;
@@ -723,10 +751,28 @@ void checkPackagedDatabase(const std::string& fileName) {
     } else {
         std::error_code ec;
         if (!fs::exists(packaged, ec)) return;
+        // The same packaged file, checked by the same game at an earlier launch, is not read
+        // and checked again: the check reads every page of the bank.
+        identity = packagedIdentity(packaged);
+        if (std::string seen; !identity.empty() && !record.empty() && readFile(record, &seen, &error) && seen == identity)
+            return;
         if (!readFile(packaged, &bytes, &error)) throw DatabaseError(fileName + ": " + error);
     }
     if (Verdict v = checkBankBytes(bytes); v.kind != Verdict::Good)
         throw DatabaseError(fileName + ": packaged copy " + packaged.string() + " " + v.reason);
+    if (identity.empty() || record.empty()) return;
+    // Written beside its place and renamed into it; a record that cannot be written only means
+    // the next launch checks again.
+    std::error_code ec;
+    fs::create_directories(record.parent_path(), ec);
+    const fs::path part = besideFile(record, ".part");
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << identity;
+        if (!out.flush()) ec = std::make_error_code(std::errc::io_error);
+    }
+    if (!ec) fs::rename(part, record, ec);
+    if (ec) fs::remove(part, ec);
 }
 
 std::optional<std::string> dbText(const DbValue& value) {
