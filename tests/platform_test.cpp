@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "platform/SharedLibrary.h"
 #include "platform/Web.h"
 
 namespace zv {
@@ -120,6 +121,27 @@ TEST(ResourcesByPath, FindPicturesAndClipsAndSayOnceWhenMissing) {
     auto lines = Log::drain();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("Music/Classic/none"), std::string::npos);
+}
+
+// A library opened when first needed: its functions are found by name and typed by their
+// header; a missing library or function is an error that names it.
+TEST(SharedLibraryOnDemand, FindsFunctionsAndNamesWhatIsMissing) {
+    SharedLibrary libm("libm.so.6");
+    double (*cosine)(double) = nullptr;
+    libm.bind(cosine, "cos");
+    ASSERT_TRUE(libm.ok()) << libm.error();
+    EXPECT_EQ(cosine(0.0), 1.0);
+
+    SharedLibrary absent("libzv-nowhere.so.7");
+    EXPECT_FALSE(absent.ok());
+    EXPECT_NE(absent.error().find("cannot load the library libzv-nowhere.so.7"), std::string::npos) << absent.error();
+    absent.bind(cosine, "cos");
+    EXPECT_EQ(cosine, nullptr);
+
+    SharedLibrary lacking("libm.so.6");
+    lacking.bind(cosine, "zv_no_such_function");
+    EXPECT_FALSE(lacking.ok());
+    EXPECT_EQ(lacking.error(), "the library libm.so.6 has no function zv_no_such_function");
 }
 
 TEST(WebOpener, HeadlessRunsRecordTheAddressesInsteadOfOpeningThem) {
