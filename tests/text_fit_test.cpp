@@ -2,7 +2,12 @@
 // cross the slanted borders of their frames nor reach into the letter labels.
 #include <gtest/gtest.h>
 
+#include <SDL_ttf.h>
+
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,6 +78,52 @@ TEST_F(TextFitTest, TheLongestTextsStayInsideTheHexagonAndTheLozenges) {
         EXPECT_EQ(changedOutside(answer, lozenge::kAnswer, empty, full, 6), 0) << "answer " << "ABCD"[k];
     }
     EXPECT_NE(empty, full) << "the texts were drawn";
+}
+
+// Every synopsis the game ships, TAB-separated as the last of a question line's six fields.
+std::vector<std::string> shippedSynopses() {
+    std::vector<std::string> all;
+    for (const char* lang : {"tr", "en"})
+        for (int band = 1; band <= 3; ++band) {
+            std::ifstream in(std::filesystem::path(ZV_SOURCE_DIR) / "assets" / "questions" / lang /
+                             ("band" + std::to_string(band) + ".tsv"));
+            for (std::string line; std::getline(in, line);) {
+                if (line.empty() || line[0] == '#') continue;
+                const size_t tab = line.rfind('\t');
+                if (tab != std::string::npos) all.push_back(line.substr(tab + 1));
+            }
+        }
+    return all;
+}
+
+// What a question teaches is shown twice: on a plate above the prize after a won question (where
+// the money tree leaves little room) and on the result card. Every shipped synopsis fits both at
+// no less than the smallest size the scene allows, on the small and the large screens alike, and
+// that smallest size stays readable on a 360 x 640 screen.
+TEST_F(TextFitTest, EverySynopsisFitsItsPlatesAtAReadableSize) {
+    play("en");
+    const std::vector<std::string> synopses = shippedSynopses();
+    ASSERT_GT(synopses.size(), 1000u);
+    ASSERT_EQ(TTF_WasInit() || TTF_Init() == 0, true) << TTF_GetError();
+    std::map<int, TTF_Font*> fonts;
+    auto fontAt = [&](int size) {
+        auto [it, added] = fonts.try_emplace(size, nullptr);
+        if (added) it->second = TTF_OpenFont((std::filesystem::path(ZV_ASSETS_DIR) / "fonts" / lozenge::kFontFile).c_str(), size);
+        return it->second;
+    };
+    for (const char* plate : {"DidYouKnowWon", "DidYouKnow"}) {
+        SCOPED_TRACE(plate);
+        Node& node = *ui().currentPrizePanel->find(plate)->childByName("Text");
+        const Text& t = *node.text();
+        const Rect r = worldRect(node);
+        EXPECT_GE(t.minFontSize * lozenge::kScales[2], 10.0f) << "the smallest size is unreadable at 360 x 640";
+        const TextFrame logical{static_cast<int>(r.w), static_cast<int>(r.h), 0, 0, t.fontSize(), t.shrinkTo, t.minFontSize};
+        for (float scale : lozenge::kScales)
+            for (const std::string& s : synopses)
+                EXPECT_TRUE(fitText(fontAt, s, scaleFrame(logical, scale)).fits) << "at scale " << scale << ": " << s;
+    }
+    for (auto& [size, font] : fonts)
+        if (font) TTF_CloseFont(font);
 }
 
 }  // namespace

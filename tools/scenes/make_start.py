@@ -242,11 +242,20 @@ def profile_pictures(box, active=True):
             node("Frame", box, active, image=image("art/frames/0.svg", raycast=False))]
 
 
-def did_you_know(name, box, heading_box, text_box, heading_size, size, plate=None):
+# After a won question the synopsis sits on a plate above the prize banner, the money tree
+# holding the middle of the screen: the banner stands low enough for three lines of it. No
+# synopsis shrinks below 30 px, 10 px on a 360 x 640 screen.
+PRIZE_TOP = 190
+WON_SYNOPSIS_BOX = [24, 4, 1032, 200]
+WON_SYNOPSIS_TEXT = [28, 56, 976, 134]
+READABLE_SMALLEST = 30
+
+
+def did_you_know(name, box, heading_box, text_box, heading_size, size, plate=None, smallest=READABLE_SMALLEST):
     widgets = {"image": plate} if plate else {}
     return node(name, box, False, [
         node("Heading", heading_box, text=text("BİLİYOR MUYDUNUZ?", heading_size, GOLD_LIGHT, bold=True, wrap=False)),
-        node("Text", text_box, text=text("", size, WHITE, wrap=True, fit=20)),
+        node("Text", text_box, text=text("", size, WHITE, wrap=True, fit=smallest)),
     ], **widgets)
 
 
@@ -257,8 +266,8 @@ def current_prize_panel():
         node("Backdrop", None, False, [node("Card", [60, 240, 960, 1500], image=image("art/panel.svg"))],
              image=image(color=DIM)),
         # 1, 2: the prize banner and the prize text, shown after every won question too
-        node("Banner", [40, 150, 1000, 200], image=image("art/prize_banner.svg", raycast=False)),
-        node("Prize", [150, 150, 780, 200], text=text("0", 88, GOLD_LIGHT, bold=True, wrap=False, fit=48)),
+        node("Banner", [40, PRIZE_TOP, 1000, 200], image=image("art/prize_banner.svg", raycast=False)),
+        node("Prize", [150, PRIZE_TOP, 780, 200], text=text("0", 88, GOLD_LIGHT, bold=True, wrap=False, fit=48)),
         # 3: the title, NICK TOPLAM KAZANÇ
         node("Title", [100, 390, 880, 80], False, text=text("OYUNCU TOPLAM KAZANÇ", 46, WHITE, bold=True,
                                                             wrap=False, fit=26)),
@@ -288,7 +297,7 @@ def current_prize_panel():
         ]),
         # 21: what the question teaches, at the top of the screen after a won question (the
         # money tree holds the middle); 22: the same on the result card
-        did_you_know("DidYouKnowWon", [30, 2, 1020, 146], [24, 6, 972, 34], [24, 42, 972, 98], 26, 28,
+        did_you_know("DidYouKnowWon", WON_SYNOPSIS_BOX, [28, 12, 976, 40], WON_SYNOPSIS_TEXT, 30, 36,
                      image("art/panel_small.svg", raycast=False)),
         did_you_know("DidYouKnow", [100, 1392, 880, 320], [0, 0, 880, 54], [0, 60, 880, 240], 36, 36),
     ]
