@@ -236,6 +236,29 @@ TEST_F(LeaderboardScreenTest, ABoardThatStopsAnsweringLeavesTheScreenAsItWas) {
     EXPECT_EQ(text(kMe + "/Rank"), "2");
 }
 
+// With no board (off, or not answering since the menu started) nothing is filled: the screen
+// shows its line that the rankings will appear there, the bare pedestals, and no blank rows,
+// placeholder pictures or own row without a name under that line.
+TEST_F(LeaderboardScreenTest, WithNoAnswerTheScreenShowsNoBlankRowsOrPlaceholders) {
+    useBoard("off");
+    for (const char* lang : {"tr", "en"}) {
+        SCOPED_TRACE(lang);
+        menu(lang);
+        player("Deneme", 1, 3, 1, 5000);
+        openLeaderboard();
+        ASSERT_TRUE(active(kCup));
+        EXPECT_TRUE(active(kCup + "/Empty"));
+        EXPECT_EQ(rowsShown(), 0);
+        for (int r = 1; r <= 3; ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_TRUE(active(spot(r) + "/Pedestal"));
+            for (const char* part : {"Avatar", "Frame", "FrameBack", "Nick", "Score"}) EXPECT_FALSE(active(spot(r) + "/" + part)) << part;
+        }
+        EXPECT_FALSE(active(kMe));
+        EXPECT_EQ(where(kList + "/panel_cup_alt").h, 0) << "an empty list has nothing to scroll";
+    }
+}
+
 // A record may hold what the board lets through (a huge score, a nick of 768 bytes), or what an
 // older or foreign board holds (numbers without a picture, negative ones): the screen shows it
 // cut to its labels, with picture 0, and goes on.

@@ -176,6 +176,9 @@ void mainmenu::Awake() {
     if (panel_nick_change_1_time)
         offer_.emplace(ChangeOfferView::bind(PanelBinder(*this, "panel_nick_change_1_time", panel_nick_change_1_time)));
     if (panel_cup_alt) leaders_.emplace(LeaderListView::bind(PanelBinder(*this, "panel_cup_alt", panel_cup_alt)));
+    // Until the board answers the list holds no rows: blank copies of the template would stand
+    // under the "rankings will appear here" line.
+    if (leaders_) leaders_->show(0);
 
     // What Escape closes, in the order the panels are drawn: the last one open is on top.
     escapes_ = {

@@ -108,6 +108,8 @@ void mainmenu::set_me_rank_real(int siram) {
 void mainmenu::set_me_rank() {
     if (inrank) rank_me = "200+";
     setText(sira_me, rank_me);
+    // The own row (the rank label's parent) waits, hidden, for the board's first answer.
+    if (sira_me && sira_me->owner().parent()) sira_me->owner().parent()->SetActive(true);
     // The own row always shows what this player holds, whatever the board holds.
     rank_me_row = {Prefs().getString(profile::kNick), Prefs().getInt(profile::kAvatar),
                    Prefs().getInt(profile::kTotalScore), Prefs().getInt(profile::kFrame)};

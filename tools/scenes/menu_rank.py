@@ -24,12 +24,12 @@ ME_BOX = [50, 1540, 980, ROW_HEIGHT]
 MEDALS = [[255, 206, 64, 255], [205, 214, 226, 255], [214, 140, 74, 255]]
 
 
-def pictures(box):
+def pictures(box, active=True):
     """Children 1 to 3: the frame background, the avatar and the frame, in one square BOX."""
     return [
-        node("FrameBack", box, image=image("art/frame_backs/0.svg", raycast=False)),
-        node("Avatar", box, image=image("art/avatars/00.svg", raycast=False)),
-        node("Frame", box, image=image("art/frames/0.svg", raycast=False)),
+        node("FrameBack", box, active, image=image("art/frame_backs/0.svg", raycast=False)),
+        node("Avatar", box, active, image=image("art/avatars/00.svg", raycast=False)),
+        node("Frame", box, active, image=image("art/frames/0.svg", raycast=False)),
     ]
 
 
@@ -57,9 +57,10 @@ def spot(rank, pedestal, x, bottom=500, w=300):
         node("Pedestal", [24, h - pedestal, w - 48, pedestal], image=image("art/pedestal.svg", MEDALS[rank - 1],
                                                                            raycast=False),
              children=[node("Rank", text=text(str(rank), 64, INK, bold=True, wrap=False))]),
-        *pictures([(w - side) // 2, 0, side, side]),
-        node("Nick", [0, side + 4, w, 56], text=text("", 38, WHITE, bold=True, wrap=False, fit=18)),
-        node("Score", [0, side + 58, w, 46], text=text("", 34, GOLD_LIGHT, bold=True, wrap=False, fit=14)),
+        # Until the board names who stands here the place shows its pedestal alone.
+        *pictures([(w - side) // 2, 0, side, side], active=False),
+        node("Nick", [0, side + 4, w, 56], False, text=text("", 38, WHITE, bold=True, wrap=False, fit=18)),
+        node("Score", [0, side + 58, w, 46], False, text=text("", 34, GOLD_LIGHT, bold=True, wrap=False, fit=14)),
     ])
 
 
@@ -83,8 +84,10 @@ def rank_list():
 
 
 def own_row():
+    # Shown once the board has answered and the row holds the player's rank.
     me = line("200+", GOLD_LIGHT, "art/rank_row_own.svg", ME_BOX)
     me["name"] = "Me"
+    me["active"] = False
     return me
 
 
