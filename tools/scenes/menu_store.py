@@ -187,8 +187,9 @@ def joker_row(k, j):
     # (a jokerler entry, its label a joker_headers one), 4 the info button (a txt_infos label).
     return node(f"Row{name}", [0, k * 205, 1000, 190], image=image("art/store/joker_row.svg"), children=[
         node("Picture", [24, 25, 140, 140], image=image(sprite_joker(entry_), raycast=False)),
-        node("Name", [184, 18, 420, 76], text=text("", 40, WHITE, bold=True, align="left", wrap=False, fit=24)),
-        node("Price", [184, 100, 420, 70], text=text("", 44, GREEN, bold=True, align="left", wrap=False, fit=26)),
+        # A long name ("QUESTION CHANGE JOKER") takes two lines rather than shrinking unreadably.
+        node("Name", [184, 6, 420, 100], text=text("", 40, WHITE, bold=True, align="left", wrap=True, fit=28, shrink=34)),
+        node("Price", [184, 110, 420, 64], text=text("", 44, GREEN, bold=True, align="left", wrap=False, fit=26)),
         pill("Buy", [620, 22, 350, 84], "gold", "SATIN AL", 38, f"mainmenu.buy_jokers('{header}')"),
         pill("Info", [660, 116, 270, 60], "blue", "BİLGİ", 30, f"mainmenu.open_infos('{header}')"),
     ])
