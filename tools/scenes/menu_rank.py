@@ -41,8 +41,9 @@ def line(rank, rank_color, plate, box):
     return node("Row", box, image=image(plate, raycast=False), children=[
         node("Rank", [8, 0, 120, h], text=text(rank, 45, rank_color, bold=True, wrap=False, fit=24)),
         *pictures([132, 8, side, side]),
+        # A long nick takes a second line rather than shrinking out of reach of the eye.
         node("Nick", [146 + side, 0, w - 146 - side - 300, h],
-             text=text("", 40, WHITE, bold=True, align="left", wrap=False, fit=20)),
+             text=text("", 40, WHITE, bold=True, align="left", wrap=True, fit=24, shrink=34)),
         node("Score", [w - 296, 0, 276, h], text=text("", 38, GOLD_LIGHT, bold=True, align="right", wrap=False,
                                                       fit=16)),
     ])
