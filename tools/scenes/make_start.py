@@ -653,10 +653,13 @@ def report_form():
 
 
 def report_popup(name, label, progress):
-    kids = [node("Label", [30, 40, 740, 140], text=text(label, 44, WHITE, bold=True, wrap=True, fit=28))]
+    kids = [node("Label", [30, 40 if progress else 60, 740, 140], text=text(label, 44, WHITE, bold=True, wrap=True, fit=28))]
     if progress:
         kids.append(node("Progress", [30, 200, 740, 120], text=text("0.00%", 56, GOLD_LIGHT, bold=True, wrap=False)))
-    plate = node("Plate", [140, 760, 800, 360], image=image("art/panel_small.svg"), children=kids)
+    # The error says its line alone: its plate holds the label with no empty half below, and
+    # still covers the result card's reward line.
+    box = [140, 760, 800, 360] if progress else [140, 760, 800, 260]
+    plate = node("Plate", box, image=image("art/panel_small.svg"), children=kids)
     return veil(name, [plate]) if progress else node(name, [0, 0, 1080, 1920], False, [plate], panel=True)
 
 
