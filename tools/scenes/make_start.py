@@ -623,8 +623,8 @@ def report_answer(k):
     col, row = (k - 1) % 2, (k - 1) // 2
     return node("ABCD"[k - 1], [60 + col * 430, 960 + row * 130, 410, 110], image=image(color=FIELD, raycast=False), children=[
         # 0: the letter, 1: the copy of the answer
-        node("Letter", [12, 0, 50, 110], text=text("ABCD"[k - 1] + ":", 32, GOLD, bold=True, align="left", wrap=False)),
-        node("Text", [66, 6, 334, 98], text=text("", 28, WHITE, wrap=True, fit=20)),
+        node("Letter", [12, 0, 56, 110], text=text("ABCD"[k - 1] + ":", 34, GOLD, bold=True, align="left", wrap=False)),
+        node("Text", [72, 6, 328, 98], text=text("", 34, WHITE, wrap=True, fit=26)),
     ])
 
 
@@ -641,11 +641,11 @@ def report_form():
         node("Category", [60, 240, 840, 90], image=image(color=FIELD),
              dropdown={"options": ["Wrong answer", "Spelling mistake", "Unclear question", "Other"], "size": 36}),
         node("Description", [60, 350, 840, 300], image=image(color=FIELD),
-             input={"placeholder": "Content (the question is sent automatically)", "size": 30}),
+             input={"placeholder": "Content (the question is sent automatically)", "size": 34}),
         spare(6),
         # 7: the copy of the question, 8 to 11: its answers A to D, 12: the heading above them
         node("Question", [60, 770, 840, 170], image=image(color=FIELD, raycast=False),
-             text=text("", 32, WHITE, wrap=True, fit=22)),
+             text=text("", 36, WHITE, wrap=True, fit=28)),
         report_answer(1), report_answer(2), report_answer(3), report_answer(4),
         node("Heading", [60, 690, 840, 70], text=text("Last Question", 40, GOLD, bold=True, align="left", wrap=False)),
     ])
