@@ -126,7 +126,7 @@ def kept_results(left):
         ring("PhonePick", 6, icon_x[0]),
         ring("ExpertPick", 11, icon_x[1]),
         node("Share", [share_x, -24, 110, 44], False, [
-            node("Text", [0, 0, 110, 44], text=text("0%", 28, WHITE, bold=True, wrap=False)),
+            node("Text", [0, 0, 110, 44], text=text("0%", 30, WHITE, bold=True, wrap=False)),
         ], image=image("art/badge_plate.svg", raycast=False)),
     ]
 
@@ -181,7 +181,7 @@ def lozenge_panel():
         node("Question", QUESTION_BOX, image=image("art/question_panel.svg"), children=[
             node("Text", [48, 50, 936, 160], text=text("", 42, WHITE, wrap=True, fit=32, shrink=38, lean=[35, 35])),
             # 1: the question's number and its prize, written by the code
-            node("Line", [136, 16, 760, 36], text=text("", 26, GOLD_LIGHT, bold=True, wrap=False, fit=20)),
+            node("Line", [136, 12, 760, 40], text=text("", 30, GOLD_LIGHT, bold=True, wrap=False, fit=22)),
         ]),
         # 3 to 6: answers A to D
         lozenge(1), lozenge(2), lozenge(3), lozenge(4),
