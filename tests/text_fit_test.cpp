@@ -16,6 +16,7 @@
 #include "platform/Renderer.h"
 #include "round/LozengeMetrics.h"
 #include "round/ScreenViews.h"
+#include "services/PlayerProfile.h"
 
 namespace zv::test {
 namespace {
@@ -96,6 +97,55 @@ std::vector<std::string> shippedSynopses() {
     return all;
 }
 
+// A shipped font, opened once at each size a fitting asks for.
+class Fonts {
+public:
+    explicit Fonts(bool bold)
+        : file_(std::filesystem::path(ZV_ASSETS_DIR) / "fonts" / (bold ? "DejaVuSans-Bold.ttf" : lozenge::kFontFile)) {
+        if (!TTF_WasInit()) EXPECT_EQ(TTF_Init(), 0) << TTF_GetError();
+    }
+    ~Fonts() {
+        for (auto& [size, font] : sizes_)
+            if (font) TTF_CloseFont(font);
+    }
+    TTF_Font* operator()(int size) {
+        auto [it, added] = sizes_.try_emplace(size, nullptr);
+        if (added) it->second = TTF_OpenFont(file_.c_str(), size);
+        return it->second;
+    }
+
+private:
+    std::filesystem::path file_;
+    std::map<int, TTF_Font*> sizes_;
+};
+
+// NODE's text box on the logical screen with its own sizes, as the renderer fits it.
+TextFrame frameOf(const Node& node) {
+    const Text& t = *node.text();
+    const Rect r = worldRect(node);
+    return {static_cast<int>(r.w), static_cast<int>(r.h), t.leanLeft, t.leanRight, t.fontSize(),
+            t.shrinkTo ? t.shrinkTo : t.fontSize(), t.minFontSize ? t.minFontSize : t.fontSize()};
+}
+
+constexpr float kSmallScreen = lozenge::kScales[2];  // 360 x 640
+
+// The size in pixels NODE's text is drawn at on a screen of SCALE, and whether it stays inside
+// its box there: a wrapping text by the fitting rule, one that does not wrap on its one line.
+std::pair<int, bool> shownSize(Fonts& fonts, const Node& node, float scale) {
+    const Text& t = *node.text();
+    const TextFrame frame = scaleFrame(frameOf(node), scale);
+    if (t.wrap) {
+        const FittedText fitted = fitText(std::ref(fonts), t.text(), frame);
+        return {fitted.size, fitted.fits};
+    }
+    for (int size = frame.maxSize; size >= frame.minSize; --size) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(fonts(size), t.text().c_str(), &w, &h);
+        if (w <= frame.width && TTF_FontLineSkip(fonts(size)) <= frame.height) return {size, true};
+    }
+    return {frame.minSize, false};
+}
+
 // What a question teaches is shown twice: on a plate above the prize after a won question (where
 // the money tree leaves little room) and on the result card. Every shipped synopsis fits both at
 // no less than the smallest size the scene allows, on the small and the large screens alike, and
@@ -104,26 +154,41 @@ TEST_F(TextFitTest, EverySynopsisFitsItsPlatesAtAReadableSize) {
     play("en");
     const std::vector<std::string> synopses = shippedSynopses();
     ASSERT_GT(synopses.size(), 1000u);
-    ASSERT_EQ(TTF_WasInit() || TTF_Init() == 0, true) << TTF_GetError();
-    std::map<int, TTF_Font*> fonts;
-    auto fontAt = [&](int size) {
-        auto [it, added] = fonts.try_emplace(size, nullptr);
-        if (added) it->second = TTF_OpenFont((std::filesystem::path(ZV_ASSETS_DIR) / "fonts" / lozenge::kFontFile).c_str(), size);
-        return it->second;
-    };
+    Fonts regular(false);
     for (const char* plate : {"DidYouKnowWon", "DidYouKnow"}) {
         SCOPED_TRACE(plate);
-        Node& node = *ui().currentPrizePanel->find(plate)->childByName("Text");
-        const Text& t = *node.text();
-        const Rect r = worldRect(node);
-        EXPECT_GE(t.minFontSize * lozenge::kScales[2], 10.0f) << "the smallest size is unreadable at 360 x 640";
-        const TextFrame logical{static_cast<int>(r.w), static_cast<int>(r.h), 0, 0, t.fontSize(), t.shrinkTo, t.minFontSize};
+        const Node& node = *ui().currentPrizePanel->find(plate)->childByName("Text");
+        const TextFrame logical = frameOf(node);
+        EXPECT_GE(logical.minSize * kSmallScreen, 10.0f) << "the smallest size is unreadable at 360 x 640";
         for (float scale : lozenge::kScales)
             for (const std::string& s : synopses)
-                EXPECT_TRUE(fitText(fontAt, s, scaleFrame(logical, scale)).fits) << "at scale " << scale << ": " << s;
+                EXPECT_TRUE(fitText(std::ref(regular), s, scaleFrame(logical, scale)).fits) << "at scale " << scale << ": " << s;
     }
-    for (auto& [size, font] : fonts)
-        if (font) TTF_CloseFont(font);
+}
+
+// The names on the store's joker page ("QUESTION CHANGE JOKER" the longest) are drawn at 10 px
+// or more on a 360 x 640 screen, in both languages, and stay inside their boxes.
+TEST_F(TextFitTest, TheStoresJokerNamesAreReadableOnASmallScreen) {
+    Fonts bold(true);
+    for (const char* lang : {"tr", "en"}) {
+        SCOPED_TRACE(lang);
+        launch("main", lang);
+        // The profile keeps the language of its first start: this one plays in LANG.
+        setPref(profile::kLanguage, std::string(lang) == "en" ? 1 : 0);
+        launch("main", lang);
+        cmd("call mainmenu.open_panels 3");
+        cmd("call mainmenu.open_panels 5");
+        Node& rows = *app().scene().find("panel_jokers")->childByName("Rows");
+        ASSERT_EQ(rows.childCount(), 7u);
+        for (const auto& row : rows.children()) {
+            const Node& name = *row->childByName("Name");
+            const std::string& shown = name.text()->text();
+            ASSERT_FALSE(shown.empty()) << row->name();
+            const auto [size, fits] = shownSize(bold, name, kSmallScreen);
+            EXPECT_TRUE(fits) << shown;
+            EXPECT_GE(size, 10) << shown;
+        }
+    }
 }
 
 }  // namespace
