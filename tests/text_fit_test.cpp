@@ -16,7 +16,6 @@
 #include "platform/Renderer.h"
 #include "round/LozengeMetrics.h"
 #include "round/ScreenViews.h"
-#include "services/PlayerProfile.h"
 
 namespace zv::test {
 namespace {
@@ -173,9 +172,7 @@ TEST_F(TextFitTest, TheStoresJokerNamesAreReadableOnASmallScreen) {
     for (const char* lang : {"tr", "en"}) {
         SCOPED_TRACE(lang);
         launch("main", lang);
-        // The profile keeps the language of its first start: this one plays in LANG.
-        setPref(profile::kLanguage, std::string(lang) == "en" ? 1 : 0);
-        launch("main", lang);
+        wait(0.1);  // the menu's start sets the language
         cmd("call mainmenu.open_panels 3");
         cmd("call mainmenu.open_panels 5");
         Node& rows = *app().scene().find("panel_jokers")->childByName("Rows");
