@@ -188,5 +188,25 @@ TEST_F(TextFitTest, TheStoresJokerNamesAreReadableOnASmallScreen) {
     }
 }
 
+// The nick field holds the longest nick the panel takes, 20 of the widest letters, on its one
+// line inside the field's frame, readable on a 360 x 640 screen and at every other size.
+TEST_F(TextFitTest, TheLongestNickStaysOnOneLineInsideTheNickField) {
+    Fonts regular(false);
+    launch("main", "tr");
+    cmd("call mainmenu.open_panels 0");
+    const std::string field = "Canvas/panel_nick/Field/Input";
+    const Node& label = *app().scene().find("panel_nick")->childByName("Field")->childByName("Input")->childByName("Text");
+    for (const char* nick : {"WWWWWWWWWWWWWWWWWWWW", "ĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞ", "Ömer Faruk Çağlayan."}) {
+        SCOPED_TRACE(nick);
+        cmd(std::string("type ") + field + " " + nick);
+        ASSERT_EQ(label.text()->text(), nick);
+        for (float scale : lozenge::kScales) {
+            const auto [size, fits] = shownSize(regular, label, scale);
+            EXPECT_TRUE(fits) << "at scale " << scale;
+            if (scale == kSmallScreen) EXPECT_GE(size, 10);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zv::test

@@ -338,7 +338,7 @@ void Builder::widgets(Node& n, const json& j, const std::string& path) {
         bind(s.onValueChanged, *it, "onValueChanged", path);
     }
     if (auto it = j.find("input"); it != j.end()) {
-        checkKeys(*it, {"text", "placeholder", "limit", "interactable", "size", "color", "onValueChanged", "onEndEdit"},
+        checkKeys(*it, {"text", "placeholder", "limit", "interactable", "size", "fit", "color", "onValueChanged", "onEndEdit"},
                   "input", path);
         TextInput& in = n.addTextInput();
         in.placeholder = get<std::string>(*it, "placeholder", "", path);
@@ -350,6 +350,12 @@ void Builder::widgets(Node& n, const json& j, const std::string& path) {
         t.setFontSize(get<int>(*it, "size", 40, path));
         t.color = color(*it, "color", Color::rgb(255, 255, 255), path);
         t.halign = HAlign::Left;
+        // "fit": a one-line field (a nick, a title) keeps its text on one line, shrinking it
+        // down to that size as it grows, instead of wrapping it past the field's frame.
+        if (int fit = get<int>(*it, "fit", 0, path); fit > 0) {
+            t.wrap = false;
+            t.minFontSize = fit;
+        }
         label->rect = {0, 0, 1, 1, 20, 0, -20, 0};
         in.textNode = &n.addChild(std::move(label));
         in.setText(get<std::string>(*it, "text", "", path));

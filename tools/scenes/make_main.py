@@ -161,7 +161,7 @@ def nick_panel():
         title("isim oluştur", 480),
         node("Field", [150, 640, 780, 150], image=image("art/question_panel.svg"), children=[
             node("Input", [50, 0, 680, 150],
-                 input={"placeholder": "İsim Girin...", "limit": 20, "size": 56, "color": WHITE}),
+                 input={"placeholder": "İsim Girin...", "limit": 20, "size": 56, "fit": 30, "color": WHITE}),
         ]),
         label("Hint", [150, 800, 780, 70], "En fazla 20 karakter", 36, CYAN),
         node("Refusal", [130, 880, 820, 100], False, text=text("", 42, RED, bold=True, wrap=False, fit=24)),

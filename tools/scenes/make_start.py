@@ -637,7 +637,7 @@ def report_form():
         node("Send", [500, 1270, 400, 110], image=image("art/button_gold.svg"),
              button={"onClick": "UserReportingScript.SubmitUserReport"}, text=text("Send", 42, INK, bold=True, wrap=False)),
         # 3, 4, 5: the title input, the category and the player's text
-        node("Summary", [60, 130, 840, 90], image=image(color=FIELD), input={"placeholder": "Title", "size": 36}),
+        node("Summary", [60, 130, 840, 90], image=image(color=FIELD), input={"placeholder": "Title", "size": 36, "fit": 28}),
         node("Category", [60, 240, 840, 90], image=image(color=FIELD),
              dropdown={"options": ["Wrong answer", "Spelling mistake", "Unclear question", "Other"], "size": 36}),
         node("Description", [60, 350, 840, 300], image=image(color=FIELD),
