@@ -101,7 +101,9 @@ class Fonts {
 public:
     explicit Fonts(bool bold)
         : file_(std::filesystem::path(ZV_ASSETS_DIR) / "fonts" / (bold ? "DejaVuSans-Bold.ttf" : lozenge::kFontFile)) {
-        if (!TTF_WasInit()) EXPECT_EQ(TTF_Init(), 0) << TTF_GetError();
+        if (!TTF_WasInit()) {
+            EXPECT_EQ(TTF_Init(), 0) << TTF_GetError();
+        }
     }
     ~Fonts() {
         for (auto& [size, font] : sizes_)
@@ -203,7 +205,9 @@ TEST_F(TextFitTest, TheLongestNickStaysOnOneLineInsideTheNickField) {
         for (float scale : lozenge::kScales) {
             const auto [size, fits] = shownSize(regular, label, scale);
             EXPECT_TRUE(fits) << "at scale " << scale;
-            if (scale == kSmallScreen) EXPECT_GE(size, 10);
+            if (scale == kSmallScreen) {
+                EXPECT_GE(size, 10);
+            }
         }
     }
 }
