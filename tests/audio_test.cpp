@@ -3,8 +3,7 @@
 // the same rule, so what a headless test records is what a player's device does.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,8 +16,6 @@
 
 namespace zv {
 namespace {
-
-namespace fs = std::filesystem;
 
 namespace fs = std::filesystem;
 
@@ -83,6 +80,36 @@ TEST_P(StreamTest, OneBedStreamsAtATimeAndTheRestIsDecoded) {
     // A streamed voice ends like any other: stopped, it no longer plays.
     source(0).Stop();
     EXPECT_FALSE(source(0).isPlaying());
+}
+
+// A button that closes its scene is still heard: a short one-shot rings out after its source
+// goes with the scene, while a longer one (a sting) stops with it.
+TEST_P(StreamTest, AShortOneShotOutlivesItsSceneAndALongOneStopsWithIt) {
+    ClipRef click = Resources::clip("Sounds/click"), sting = Resources::clip("Sounds/start_sting");
+    ASSERT_TRUE(click && sting);
+    ASSERT_LE(click->duration, AudioSource::kRingOutSeconds);
+    ASSERT_GT(sting->duration, AudioSource::kRingOutSeconds);
+    auto playingVoices = [] {
+        std::vector<int> out;
+        for (int v = 0; v < 4096; ++v)
+            if (Audio::backend().playing(v)) out.push_back(v);
+        return out;
+    };
+    const std::vector<int> before = playingVoices();
+    source(0).PlayOneShot(sting);
+    source(1).PlayOneShot(click);
+    std::vector<int> ours;
+    for (int v : playingVoices())
+        if (std::find(before.begin(), before.end(), v) == before.end()) ours.push_back(v);
+    ASSERT_EQ(ours.size(), 2u);
+    writeScene("next", R"({"nodes": [ {"name": "Quiet"} ]})");
+    Paths::setAssetsDir(assets_);  // the scenes this test writes, not the packaged ones
+    SceneManager::LoadScene("next");
+    frames(1);
+    ASSERT_EQ(sceneName(), "next");
+    // Voices are numbered in the order they began: the sting first, then the click.
+    EXPECT_FALSE(Audio::backend().playing(ours[0])) << "the sting stops with its scene";
+    EXPECT_TRUE(Audio::backend().playing(ours[1])) << "the click rings out";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StreamTest, ::testing::ValuesIn(kBackends),

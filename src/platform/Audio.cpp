@@ -78,8 +78,12 @@ std::vector<Event> drainEvents() {
 }
 }  // namespace Audio
 
+// A source that goes (its scene closed) stops what it plays, except a short one-shot such as a
+// button's click: that rings out, so the press that closes the scene is still heard in full.
 AudioSource::~AudioSource() {
-    for (auto& v : voices_) Audio::backend().stop(v.id);
+    for (auto& v : voices_)
+        if (!v.oneShot || !v.clip || v.clip->duration <= 0 || v.clip->duration > kRingOutSeconds)
+            Audio::backend().stop(v.id);
 }
 
 std::string AudioSource::id() const { return owner_.path() + "#" + std::to_string(index_); }
@@ -103,7 +107,7 @@ void AudioSource::PlayOneShot(const ClipRef& c, float volumeScale) {
     int v = Audio::backend().play(c, volume_ * volumeScale, false);
     Audio::record({id(), c->name, "playOneShot", -1, v >= 0 ? int{Audio::backend().streamed(v)} : -1});
     if (v >= 0) {
-        voices_.push_back({v, c, volumeScale});
+        voices_.push_back({v, c, volumeScale, true});
         if (paused_) Audio::backend().pause(v);
     }
 }
@@ -117,7 +121,7 @@ void AudioSource::Play() {
     paused_ = false;
     int v = Audio::backend().play(clip, volume_, loop);
     Audio::record({id(), clip->name, "play", -1, v >= 0 ? int{Audio::backend().streamed(v)} : -1});
-    if (v >= 0) voices_.push_back({v, clip, 1.0f});
+    if (v >= 0) voices_.push_back({v, clip, 1.0f, false});
 }
 
 void AudioSource::Stop() {

@@ -62,6 +62,8 @@ public:
     void setVolume(float v);
 
     void PlayOneShot(const ClipRef& clip, float volumeScale = 1.0f);
+    // A one-shot this short or shorter plays on after its source goes (see ~AudioSource).
+    static constexpr double kRingOutSeconds = 0.5;
     void Play();  // plays `clip`, replacing what an earlier Play started
     void Stop();
     void Pause();
@@ -73,6 +75,7 @@ private:
         int id;
         ClipRef clip;
         float scale;
+        bool oneShot;
     };
     void prune();
     Node& owner_;
