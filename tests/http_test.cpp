@@ -116,6 +116,67 @@ TEST(Http, AnHttpsServerIsCheckedAgainstTheSystemsCertificates) {
     EXPECT_GT(fs::file_size(store), 10000u) << store;
 }
 
+// A health check over plain http goes over a socket of our own; what it reads must be what a
+// request through libcurl reads, and each way of failing must say what went wrong.
+TEST(Http, APlainHttpHealthCheckReadsTheAnswerAsARequestDoesAndNamesEachFailure) {
+    FileServer server;
+    writeFile(server.dir() / "www" / "healthz", "ok\n");
+    for (const char* path : {"/healthz", "/none"}) {
+        SCOPED_TRACE(path);
+        HttpFuture pinged = Http::ping(server.url() + path);
+        awaitAll({pinged});
+        HttpResponse asked = fetch({"GET", server.url() + path});
+        const HttpResponse& r = pinged.response();
+        EXPECT_EQ(r.status, asked.status);
+        EXPECT_EQ(r.body, asked.body);
+        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(r.describe().rfind("GET " + server.url() + path + ": HTTP ", 0), 0u) << r.describe();
+    }
+
+    // A server that answers something other than HTTP, and closes.
+    const std::string notHttp =
+        "import socket\n"
+        "s = socket.socket(); s.bind(('127.0.0.1', 0)); s.listen(4)\n"
+        "print('Serving HTTP on 127.0.0.1 port', s.getsockname()[1], flush=True)\n"
+        "while True:\n"
+        "    c, _ = s.accept(); c.recv(4096); c.sendall(b'hello\\n'); c.close()\n";
+    FileServer babbler({"python3", "-u", "-c", notHttp});
+    std::string refusedUrl;
+    {
+        SilentSocket gone;
+        refusedUrl = gone.url() + "/healthz";
+    }
+    SilentSocket silent;
+    struct Case {
+        std::string url;
+        double seconds;
+        std::string error;
+    };
+    const std::vector<Case> failures = {
+        {babbler.url() + "/healthz", 10, "the answer is not HTTP"},
+        {refusedUrl, 10, "Connection refused"},
+        {silent.url() + "/healthz", 0.3, "no answer within the time limit"},
+        {"http://no-such-host.invalid/healthz", 10, "could not resolve host no-such-host.invalid"},
+    };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.url);
+        HttpFuture f = Http::ping(c.url, c.seconds);
+        EXPECT_EQ(Http::inFlight(), 1);
+        awaitAll({f});
+        EXPECT_EQ(Http::inFlight(), 0);
+        EXPECT_EQ(f.response().status, 0);
+        EXPECT_NE(f.response().error.find(c.error), std::string::npos) << f.response().error;
+        EXPECT_EQ(f.response().describe().rfind("GET " + c.url + ": ", 0), 0u) << f.response().describe();
+    }
+
+    // Closing the game does not wait for a check that gets no answer.
+    HttpFuture pending = Http::ping(silent.url() + "/healthz");
+    Http::finish(0.2);
+    ASSERT_TRUE(pending.ready());
+    EXPECT_NE(pending.response().error.find("abandoned"), std::string::npos);
+    EXPECT_EQ(Http::inFlight(), 0);
+}
+
 TEST(Http, EscapeKeepsOnlyUnreservedBytes) {
     struct Case { const char* in; const char* out; };
     for (Case c : {Case{"Ayşe", "Ay%C5%9Fe"}, {"a b/c.d", "a%20b%2Fc.d"}, {"\"score\"", "%22score%22"},

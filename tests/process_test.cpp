@@ -722,6 +722,30 @@ TEST_F(ProcessTest, LaunchToTheMenuLoadsNoNetworkOrMixerLibraryAndTheBoardIsStil
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
+// On the game screen the report service's health check asks a plain-http board without the
+// network library, so the screen carries neither libcurl nor its TLS libraries; the check still
+// reaches the board.
+TEST_F(ProcessTest, TheGameScreensReportCheckReachesAPlainHttpBoardWithoutTheNetworkLibrary) {
+    FileServer server;
+    writeFile(server.dir() / "www" / "healthz", "ok");
+    Child child(ZV_BINARY, {"--headless", "--stdio", "--data-dir", data_.string(), "--lang", "en", "--scene", "Start",
+                            "--board", server.url()},
+                headlessEnv());
+    child.send("frames 20\nidle\n");
+    for (int i = 0; i < 2; ++i) {
+        auto line = child.readLine();
+        ASSERT_TRUE(line);
+        EXPECT_EQ(json::parse(*line)["ok"], true) << *line;
+    }
+    EXPECT_EQ(loadedOnDemandLibraries(child.pid()), std::vector<std::string>{});
+    std::ifstream log(server.dir() / "server.log");
+    const std::string said{std::istreambuf_iterator<char>(log), {}};
+    EXPECT_NE(said.find("\"GET /healthz HTTP/1.0\" 200"), std::string::npos) << said;
+    child.send("quit\n");
+    auto r = child.finish();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
 // The first Xvfb on PATH, or nothing.
 std::optional<std::string> findXvfb() {
     const char* path = std::getenv("PATH");

@@ -2,9 +2,19 @@
 
 #include <curl/curl.h>
 
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -275,13 +285,221 @@ Multi& multi() {
     return m;
 }
 
+// A health check of a plain-http service, asked on a thread of its own with blocking calls: the
+// name lookup cannot be done without blocking otherwise. The thread fills in its own copy of the
+// answer; Http::poll hands it to the future on the main thread.
+struct Probe {
+    std::shared_ptr<HttpFuture::State> state;
+    std::atomic<bool> done{false};
+    HttpResponse answer;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until END, at least 0, for poll().
+int msLeft(Clock::time_point end) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits until FD can do EVENTS; false (with WHY) when the time runs out first or poll fails.
+bool await(int fd, short events, Clock::time_point end, std::string& why) {
+    pollfd p{fd, events, 0};
+    for (;;) {
+        int n = ::poll(&p, 1, msLeft(end));
+        if (n > 0) return true;
+        if (n == 0) {
+            why = "no answer within the time limit";
+            return false;
+        }
+        if (errno != EINTR) {
+            why = std::strerror(errno);
+            return false;
+        }
+    }
+}
+
+// A connected socket to HOST:PORT, or -1 with WHY (the last address's failure).
+int connectTo(const std::string& host, const std::string& port, Clock::time_point end, std::string& why) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); rc != 0) {
+        why = "could not resolve host " + host + ": " + ::gai_strerror(rc);
+        return -1;
+    }
+    int fd = -1;
+    for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+        if (fd < 0) continue;
+        int err = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0 ? 0 : errno;
+        if (err == EINPROGRESS) {
+            if (!await(fd, POLLOUT, end, why)) {
+                ::close(fd);
+                fd = -1;
+                break;
+            }
+            socklen_t len = sizeof err;
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
+        }
+        if (err != 0) {
+            why = "could not connect to " + host + " port " + port + ": " + std::strerror(err);
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    return fd;
+}
+
+// Reads the status line and the body of the HTTP/1.0 answer in RAW; false when it is not one.
+bool parseAnswer(const std::string& raw, HttpResponse& r) {
+    if (raw.rfind("HTTP/1.", 0) != 0 || raw.size() < 12 || raw[8] != ' ') return false;
+    const size_t head = raw.find("\r\n\r\n");
+    if (head == std::string::npos) return false;
+    int status = 0;
+    for (size_t i = 9; i < 12; ++i) {
+        if (raw[i] < '0' || raw[i] > '9') return false;
+        status = status * 10 + (raw[i] - '0');
+    }
+    r.status = status;
+    r.body = raw.substr(head + 4);
+    return true;
+}
+
+// Asks GET TARGET of HOST:PORT and closes; the answer ends where the server closes the connection
+// (an HTTP/1.0 request, so the server neither keeps it open nor sends the body in chunks).
+void askPlain(Probe& p, const std::string& host, const std::string& port, const std::string& authority,
+              const std::string& target, double seconds) {
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    HttpResponse& r = p.answer;
+    int fd = connectTo(host, port, end, r.error);
+    if (fd < 0) return;
+    const std::string request =
+        "GET " + target + " HTTP/1.0\r\nHost: " + authority + "\r\nUser-Agent: zentrovan\r\nAccept: */*\r\n\r\n";
+    std::string raw;
+    for (size_t sent = 0; sent < request.size() && r.error.empty();) {
+        if (!await(fd, POLLOUT, end, r.error)) break;
+        ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EINTR) r.error = std::string("could not send the request: ") + std::strerror(errno);
+        if (n > 0) sent += static_cast<size_t>(n);
+    }
+    char buffer[4096];
+    while (r.error.empty()) {
+        if (!await(fd, POLLIN, end, r.error)) break;
+        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno != EAGAIN && errno != EINTR) r.error = std::string("could not read the answer: ") + std::strerror(errno);
+            continue;
+        }
+        if (raw.size() + static_cast<size_t>(n) > kMaxBody) r.error = "the answer is larger than " + std::to_string(kMaxBody) + " bytes";
+        else raw.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (r.error.empty() && !parseAnswer(raw, r)) r.error = "the answer is not HTTP";
+    if (!r.error.empty()) {
+        r.status = 0;
+        r.body.clear();
+    }
+}
+
+class Probes {
+public:
+    ~Probes() { abandon(); }
+
+    HttpFuture ping(std::string url, double seconds) {
+        // http://HOST[:PORT][/PATH]; an address with a user name goes the long way.
+        const std::string_view scheme = "http://";
+        const size_t slash = url.find_first_of("/?#", scheme.size());
+        const std::string authority = url.substr(scheme.size(), slash - scheme.size());
+        if (!url.starts_with(scheme) || authority.empty() || authority.find('@') != std::string::npos)
+            return send({"GET", std::move(url)});
+        std::string host = authority, port = "80";
+        const size_t colon = authority.rfind(':');
+        if (colon != std::string::npos && authority.find(']', colon) == std::string::npos) {
+            host = authority.substr(0, colon);
+            port = authority.substr(colon + 1);
+        }
+        if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+        std::string target = slash == std::string::npos ? "/" : url.substr(slash);
+        if (target.front() != '/') target.insert(0, "/");
+        if (const size_t hash = target.find('#'); hash != std::string::npos) target.resize(hash);
+
+        auto probe = std::make_shared<Probe>();
+        probe->state = std::make_shared<HttpFuture::State>();
+        probe->state->response.method = "GET";
+        probe->state->response.url = url;
+        std::thread([probe, host, port, authority, target, seconds] {
+            askPlain(*probe, host, port, authority, target, seconds);
+            probe->done.store(true, std::memory_order_release);
+        }).detach();
+        pending_.push_back(probe);
+        return HttpFuture(probe->state);
+    }
+
+    void poll() {
+        std::erase_if(pending_, [](const std::shared_ptr<Probe>& p) {
+            if (!p->done.load(std::memory_order_acquire)) return false;
+            HttpResponse& r = p->state->response;
+            r.status = p->answer.status;
+            r.body = std::move(p->answer.body);
+            r.error = std::move(p->answer.error);
+            if (r.error.empty()) p->state->uploaded = p->state->downloaded = 1;
+            p->state->ready = true;
+            return true;
+        });
+    }
+
+    int inFlight() const { return static_cast<int>(pending_.size()); }
+
+    // A check still asked holds its thread; the game closing does not wait for it.
+    void abandon() {
+        for (auto& p : pending_) {
+            p->state->response.error = "abandoned: the game closed before the answer came";
+            p->state->ready = true;
+        }
+        pending_.clear();
+    }
+
+private:
+    std::vector<std::shared_ptr<Probe>> pending_;
+};
+
+Probes& probes() {
+    static Probes p;
+    return p;
+}
+
 }  // namespace
 
 HttpFuture send(HttpRequest request) { return multi().send(std::move(request)); }
-void poll() { multi().poll(); }
-int inFlight() { return multi().inFlight(); }
-void waitForActivity(int ms) { multi().waitForActivity(ms); }
-void finish(double seconds) { multi().finish(seconds); }
+HttpFuture ping(std::string url, double timeoutSeconds) { return probes().ping(std::move(url), timeoutSeconds); }
+
+void poll() {
+    multi().poll();
+    probes().poll();
+}
+
+int inFlight() { return multi().inFlight() + probes().inFlight(); }
+
+void waitForActivity(int ms) {
+    // A health check's thread says nothing when it ends: look again soon.
+    if (probes().inFlight() > 0 && multi().inFlight() == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 2)));
+        return;
+    }
+    multi().waitForActivity(probes().inFlight() > 0 ? std::min(ms, 2) : ms);
+}
+
+void finish(double seconds) {
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    multi().finish(seconds);
+    for (probes().poll(); probes().inFlight() > 0 && Clock::now() < end; probes().poll())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    probes().abandon();
+}
 
 std::string certificateStore() {
     std::string why;

@@ -69,9 +69,14 @@ namespace Http {
 // in the first ten frames of a process wait for the tenth frame's poll to start: libcurl is
 // loaded when the first request starts, and a launch's first frames are not kept waiting for it.
 HttpFuture send(HttpRequest request);
+// Asks URL with a GET whether the service answers, for a health check. An http:// address is
+// asked over a plain socket of our own, so that a check does not load libcurl and its TLS
+// libraries (some 8 MiB of memory); any other address goes through send(). The answer is read as
+// send() gives it: the status, the body, or the error when none came.
+HttpFuture ping(std::string url, double timeoutSeconds = 10);
 // Moves every transfer on without blocking and completes the futures of those that ended.
 void poll();
-// Transfers still in flight.
+// Transfers and health checks still in flight.
 int inFlight();
 // Sleeps until a transfer has something to do, at most MS milliseconds (for loops that would
 // otherwise spin while they wait for the network, such as the headless driver's `idle`).

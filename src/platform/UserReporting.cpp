@@ -79,7 +79,7 @@ HttpFuture UserReportingClient::SendUserReport(const UserReport& report) const {
 HttpFuture UserReportingClient::Ping() const {
     std::string url = configuration.endpoint;
     if (auto slash = url.rfind('/'); slash != std::string::npos && slash > url.find("://") + 2) url = url.substr(0, slash);
-    return Http::send({"GET", url + "/healthz"});
+    return Http::ping(url + "/healthz");
 }
 
 namespace UserReporting {

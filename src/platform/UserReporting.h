@@ -57,7 +57,8 @@ public:
     // Sends REPORT; the answer's success is the report's arrival. An endpoint that is not set
     // gives a future that has failed already.
     HttpFuture SendUserReport(const UserReport& report) const;
-    // Whether the service answers (its health check), for the log at scene start.
+    // Whether the service answers (its health check), for the log at scene start. Over plain http
+    // the check does not load libcurl: the network library comes only with a report sent.
     HttpFuture Ping() const;
 };
 
