@@ -694,9 +694,19 @@ std::vector<std::string> loadedOnDemandLibraries(pid_t pid) {
     return out;
 }
 
+// How many health checks SERVER answered, from its request log.
+int healthChecksAnswered(const FileServer& server) {
+    std::ifstream log(server.dir() / "server.log");
+    const std::string said{std::istreambuf_iterator<char>(log), {}};
+    const std::string answered = "\"GET /healthz HTTP/1.0\" 200";
+    int n = 0;
+    for (size_t at = said.find(answered); at != std::string::npos; at = said.find(answered, at + 1)) ++n;
+    return n;
+}
+
 // The launch to the menu's first frame loads neither the network library nor the mixer (with
 // their fifty libraries); the board's health check, asked for at the start, still goes out a
-// few frames later.
+// few frames later, over a socket of the game's own.
 TEST_F(ProcessTest, LaunchToTheMenuLoadsNoNetworkOrMixerLibraryAndTheBoardIsStillAsked) {
     FileServer server;
     writeFile(server.dir() / "www" / "healthz", "ok");
@@ -716,7 +726,9 @@ TEST_F(ProcessTest, LaunchToTheMenuLoadsNoNetworkOrMixerLibraryAndTheBoardIsStil
     auto idle = child.readLine();
     ASSERT_TRUE(idle);
     EXPECT_EQ(json::parse(*idle)["ok"], true) << *idle;
-    EXPECT_EQ(loadedOnDemandLibraries(child.pid()), std::vector<std::string>{"libcurl.so"});
+    // The health check needs no network library: a player with no record to upload never loads it.
+    EXPECT_EQ(loadedOnDemandLibraries(child.pid()), std::vector<std::string>{});
+    EXPECT_EQ(healthChecksAnswered(server), 1);
     child.send("quit\n");
     auto r = child.finish();
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -738,9 +750,7 @@ TEST_F(ProcessTest, TheGameScreensReportCheckReachesAPlainHttpBoardWithoutTheNet
         EXPECT_EQ(json::parse(*line)["ok"], true) << *line;
     }
     EXPECT_EQ(loadedOnDemandLibraries(child.pid()), std::vector<std::string>{});
-    std::ifstream log(server.dir() / "server.log");
-    const std::string said{std::istreambuf_iterator<char>(log), {}};
-    EXPECT_NE(said.find("\"GET /healthz HTTP/1.0\" 200"), std::string::npos) << said;
+    EXPECT_EQ(healthChecksAnswered(server), 1);
     child.send("quit\n");
     auto r = child.finish();
     EXPECT_EQ(r.exitCode, 0) << r.err;

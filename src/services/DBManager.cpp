@@ -82,7 +82,7 @@ Task DBManager::Initilization() {
         initDone = true;
         co_return;
     }
-    HttpFuture reply = Http::send({"GET", databaseURL + "/healthz"});
+    HttpFuture reply = Http::ping(databaseURL + "/healthz");
     co_await until(reply);
     const HttpResponse& r = reply.response();
     initDone = true;
