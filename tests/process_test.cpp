@@ -694,6 +694,33 @@ std::vector<std::string> loadedOnDemandLibraries(pid_t pid) {
     return out;
 }
 
+// Reads N answers of CHILD and expects each to say ok.
+void expectAnswersOk(Child& child, int n) {
+    for (int i = 0; i < n; ++i) {
+        auto line = child.readLine();
+        ASSERT_TRUE(line);
+        EXPECT_EQ(json::parse(*line)["ok"], true) << *line;
+    }
+}
+
+// The screen-sized bitmaps of a drawn frame sit on mappings asked for with big pages (the "hg"
+// flag of /proc/PID/smaps), which is what keeps their first frame from waiting on page faults.
+TEST_F(ProcessTest, ADrawnFramesBitmapsAreOnMappingsAskedForWithBigPages) {
+    Child child(ZV_BINARY, {"--headless", "--stdio", "--data-dir", data_.string(), "--lang", "en", "--board", "off"},
+                headlessEnv());
+    child.send("frames 5\ndraw\n");
+    expectAnswersOk(child, 2);
+    std::ifstream in("/proc/" + std::to_string(child.pid()) + "/smaps");
+    int asked = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmFlags:", 0) == 0 && (line + " ").find(" hg ") != std::string::npos) ++asked;
+    // At least the output surface and the studio picture.
+    EXPECT_GE(asked, 2);
+    child.send("quit\n");
+    auto r = child.finish();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
 // How many health checks SERVER answered, from its request log.
 int healthChecksAnswered(const FileServer& server) {
     std::ifstream log(server.dir() / "server.log");
@@ -744,11 +771,7 @@ TEST_F(ProcessTest, TheGameScreensReportCheckReachesAPlainHttpBoardWithoutTheNet
                             "--board", server.url()},
                 headlessEnv());
     child.send("frames 20\nidle\n");
-    for (int i = 0; i < 2; ++i) {
-        auto line = child.readLine();
-        ASSERT_TRUE(line);
-        EXPECT_EQ(json::parse(*line)["ok"], true) << *line;
-    }
+    expectAnswersOk(child, 2);
     EXPECT_EQ(loadedOnDemandLibraries(child.pid()), std::vector<std::string>{});
     EXPECT_EQ(healthChecksAnswered(server), 1);
     child.send("quit\n");

@@ -13,6 +13,7 @@
 
 #include "app/GameRegistry.h"
 #include "platform/App.h"
+#include "platform/BigPages.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/headless/Driver.h"
@@ -99,6 +100,7 @@ bool isLanguageCode(std::string_view code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zv::BigPages::installForSdl();  // before SDL allocates anything
     static const std::set<std::string> kTakesValue{"--data-dir", "--assets",     "--lang",       "--scene", "--seed",
                                                    "--dt",       "--size",       "--exit-after", "--screenshot",
                                                    "--mixer"};
