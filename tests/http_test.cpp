@@ -116,7 +116,7 @@ TEST(Http, AnHttpsServerIsCheckedAgainstTheSystemsCertificates) {
     EXPECT_GT(fs::file_size(store), 10000u) << store;
 }
 
-// A health check over plain http goes over a socket of our own; what it reads must be what a
+// A health check over plain http goes through Boost.Beast, not libcurl; what it reads must be what a
 // request through libcurl reads, and each way of failing must say what went wrong.
 TEST(Http, APlainHttpHealthCheckReadsTheAnswerAsARequestDoesAndNamesEachFailure) {
     FileServer server;

@@ -733,7 +733,7 @@ int healthChecksAnswered(const FileServer& server) {
 
 // The launch to the menu's first frame loads neither the network library nor the mixer (with
 // their fifty libraries); the board's health check, asked for at the start, still goes out a
-// few frames later, over a socket of the game's own.
+// few frames later, through Boost.Beast.
 TEST_F(ProcessTest, LaunchToTheMenuLoadsNoNetworkOrMixerLibraryAndTheBoardIsStillAsked) {
     FileServer server;
     writeFile(server.dir() / "www" / "healthz", "ok");

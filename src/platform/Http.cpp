@@ -2,10 +2,10 @@
 
 #include <curl/curl.h>
 
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
 
 #include <algorithm>
 #include <atomic>
@@ -296,113 +296,62 @@ struct Probe {
 
 using Clock = std::chrono::steady_clock;
 
-// Milliseconds left until END, at least 0, for poll().
-int msLeft(Clock::time_point end) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
-// Waits until FD can do EVENTS; false (with WHY) when the time runs out first or poll fails.
-bool await(int fd, short events, Clock::time_point end, std::string& why) {
-    pollfd p{fd, events, 0};
-    for (;;) {
-        int n = ::poll(&p, 1, msLeft(end));
-        if (n > 0) return true;
-        if (n == 0) {
-            why = "no answer within the time limit";
-            return false;
-        }
-        if (errno != EINTR) {
-            why = std::strerror(errno);
-            return false;
-        }
-    }
-}
-
-// A connected socket to HOST:PORT, or -1 with WHY (the last address's failure).
-int connectTo(const std::string& host, const std::string& port, Clock::time_point end, std::string& why) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); rc != 0) {
-        why = "could not resolve host " + host + ": " + ::gai_strerror(rc);
-        return -1;
-    }
-    int fd = -1;
-    for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
-        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
-        if (fd < 0) continue;
-        int err = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0 ? 0 : errno;
-        if (err == EINPROGRESS) {
-            if (!await(fd, POLLOUT, end, why)) {
-                ::close(fd);
-                fd = -1;
-                break;
-            }
-            socklen_t len = sizeof err;
-            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
-        }
-        if (err != 0) {
-            why = "could not connect to " + host + " port " + port + ": " + std::strerror(err);
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    ::freeaddrinfo(found);
-    return fd;
-}
-
-// Reads the status line and the body of the HTTP/1.0 answer in RAW; false when it is not one.
-bool parseAnswer(const std::string& raw, HttpResponse& r) {
-    if (raw.rfind("HTTP/1.", 0) != 0 || raw.size() < 12 || raw[8] != ' ') return false;
-    const size_t head = raw.find("\r\n\r\n");
-    if (head == std::string::npos) return false;
-    int status = 0;
-    for (size_t i = 9; i < 12; ++i) {
-        if (raw[i] < '0' || raw[i] > '9') return false;
-        status = status * 10 + (raw[i] - '0');
-    }
-    r.status = status;
-    r.body = raw.substr(head + 4);
-    return true;
-}
-
-// Asks GET TARGET of HOST:PORT and closes; the answer ends where the server closes the connection
-// (an HTTP/1.0 request, so the server neither keeps it open nor sends the body in chunks).
+// Asks GET TARGET of HOST:PORT with Boost.Beast on the probe's own thread, and closes. The
+// connection, the request and the answer must all come within SECONDS (Beast keeps time only for
+// asynchronous operations, so they run asynchronously on a context of their own until they end);
+// the name lookup is the system resolver's, as libcurl's is. The body may be at most kMaxBody bytes.
 void askPlain(Probe& p, const std::string& host, const std::string& port, const std::string& authority,
               const std::string& target, double seconds) {
-    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    namespace beast = boost::beast;
+    namespace http = beast::http;
+    using tcp = boost::asio::ip::tcp;
     HttpResponse& r = p.answer;
-    int fd = connectTo(host, port, end, r.error);
-    if (fd < 0) return;
-    const std::string request =
-        "GET " + target + " HTTP/1.0\r\nHost: " + authority + "\r\nUser-Agent: zentrovan\r\nAccept: */*\r\n\r\n";
-    std::string raw;
-    for (size_t sent = 0; sent < request.size() && r.error.empty();) {
-        if (!await(fd, POLLOUT, end, r.error)) break;
-        ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno != EAGAIN && errno != EINTR) r.error = std::string("could not send the request: ") + std::strerror(errno);
-        if (n > 0) sent += static_cast<size_t>(n);
+    r.status = 0;
+    beast::error_code ec;
+    boost::asio::io_context io;
+    tcp::resolver resolver(io);
+    const auto found = resolver.resolve(host, port, ec);
+    if (ec) {
+        r.error = "could not resolve host " + host + ": " + ec.message();
+        return;
     }
-    char buffer[4096];
-    while (r.error.empty()) {
-        if (!await(fd, POLLIN, end, r.error)) break;
-        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno != EAGAIN && errno != EINTR) r.error = std::string("could not read the answer: ") + std::strerror(errno);
-            continue;
-        }
-        if (raw.size() + static_cast<size_t>(n) > kMaxBody) r.error = "the answer is larger than " + std::to_string(kMaxBody) + " bytes";
-        else raw.append(buffer, static_cast<size_t>(n));
+    beast::tcp_stream stream(io);
+    http::request<http::empty_body> request{http::verb::get, target, 10};  // HTTP/1.0: one answer, then close
+    request.set(http::field::host, authority);
+    request.set(http::field::user_agent, "zentrovan");
+    request.set(http::field::accept, "*/*");
+    beast::flat_buffer buffer;
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(kMaxBody);
+    enum class Step { connect, send, read, done } step = Step::connect;
+    stream.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)));
+    stream.async_connect(found, [&](beast::error_code e, const tcp::endpoint&) {
+        if ((ec = e)) return;
+        step = Step::send;
+        http::async_write(stream, request, [&](beast::error_code e, std::size_t) {
+            if ((ec = e)) return;
+            step = Step::read;
+            http::async_read(stream, buffer, parser, [&](beast::error_code e, std::size_t) {
+                if ((ec = e)) return;
+                step = Step::done;
+            });
+        });
+    });
+    io.run();
+    if (step == Step::done) {
+        r.status = static_cast<int>(parser.get().result_int());
+        r.body = std::move(parser.get().body());
+        stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+        return;
     }
-    ::close(fd);
-    if (r.error.empty() && !parseAnswer(raw, r)) r.error = "the answer is not HTTP";
-    if (!r.error.empty()) {
-        r.status = 0;
-        r.body.clear();
-    }
+    if (ec == beast::error::timeout) r.error = "no answer within the time limit";
+    else if (ec == http::error::body_limit) r.error = "the answer is larger than " + std::to_string(kMaxBody) + " bytes";
+    // Bytes that are no HTTP answer, or a connection closed before one was whole.
+    else if (step == Step::read && ec.category() == http::make_error_code(http::error::bad_version).category())
+        r.error = "the answer is not HTTP";
+    else if (step == Step::connect) r.error = "could not connect to " + host + " port " + port + ": " + ec.message();
+    else if (step == Step::send) r.error = "could not send the request: " + ec.message();
+    else r.error = "could not read the answer: " + ec.message();
 }
 
 class Probes {

@@ -70,7 +70,7 @@ namespace Http {
 // loaded when the first request starts, and a launch's first frames are not kept waiting for it.
 HttpFuture send(HttpRequest request);
 // Asks URL with a GET whether the service answers, for a health check. An http:// address is
-// asked over a plain socket of our own, so that a check does not load libcurl and its TLS
+// asked with Boost.Beast (built into the game), so that a check does not load libcurl and its TLS
 // libraries (some 8 MiB of memory); any other address goes through send(). The answer is read as
 // send() gives it: the status, the body, or the error when none came.
 HttpFuture ping(std::string url, double timeoutSeconds = 10);
