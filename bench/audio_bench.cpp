@@ -32,12 +32,20 @@ void BM_AudioGameScreenPeakMemory(benchmark::State& state) {
     const std::string mixer =
         state.range(0) > 0 ? std::to_string(state.range(0)) + "x" + std::to_string(state.range(1)) : "";
     long game = 0, minimal = 0, minimalWithMixer = 0;
+    // The screen is drawn, not saved: a screenshot would load the image library and copy the
+    // screen twice, which neither a player's game nor the minimal program does.
+    const std::string script = "wait 3\ndraw\nwait 5\ndraw\nquit\n";
+    const std::vector<std::string> extra =
+        mixer.empty() ? std::vector<std::string>{} : std::vector<std::string>{"--mixer", mixer};
+    {
+        // One launch first, so every measured one finds its pictures in the cache, as every
+        // launch after the first does (the first launch's peak is the cold launch benchmark's).
+        TempDir data("zv-bench-warm");
+        runGame(ZV_ASSETS_DIR, data, "Start", script, extra);
+    }
     for (auto _ : state) {
         TempDir data("zv-bench-run");
-        const std::string script =
-            "wait 3\nscreenshot " + (data / "q.png").string() + "\nwait 5\ndraw\nquit\n";
-        ProcessRun run = runGame(ZV_ASSETS_DIR, data, "Start", script,
-                                 mixer.empty() ? std::vector<std::string>{} : std::vector<std::string>{"--mixer", mixer});
+        ProcessRun run = runGame(ZV_ASSETS_DIR, data, "Start", script, extra);
         if (!run.error.empty()) {
             state.SkipWithError(run.error.c_str());
             return;
