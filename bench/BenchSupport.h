@@ -14,6 +14,7 @@
 #include <fstream>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <stdexcept>
@@ -22,7 +23,14 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/TempDir.h"
+#include "app/GameRegistry.h"
+#include "menu/mainmenu.h"
 #include "platform/App.h"
+#include "platform/ProfileStore.h"
+#include "platform/Scene.h"
+#include "round/GameProcess.h"
+#include "round/UIManager.h"
+#include "services/PlayerProfile.h"
 
 extern char** environ;
 
@@ -57,6 +65,36 @@ inline zv::AppOptions headlessOptions(const std::filesystem::path& data, const s
     o.settings["board"] = "off";  // no board answers in a benchmark
     return o;
 }
+
+// A headless game of the packaged assets on SCENE, in a data folder of its own that goes with it.
+struct BenchGame {
+    TempDir data{"zv-bench"};
+    std::unique_ptr<zv::App> app;
+    explicit BenchGame(const std::string& scene, double dt = 1.0 / 60) {
+        zv::registerGameComponents();
+        app = std::make_unique<zv::App>(headlessOptions(data, ZV_ASSETS_DIR, scene, dt));
+    }
+    ~BenchGame() { app.reset(); }  // before its data folder goes
+};
+
+// The main menu after its first frame.
+struct BenchMenu : BenchGame {
+    BenchMenu() : BenchGame("main") { app->step(); }
+    zv::mainmenu& menu() { return *app->scene().findComponent<zv::mainmenu>(); }
+};
+
+// A run on the game screen, with the first-joker hint already seen.
+struct BenchRun : BenchGame {
+    explicit BenchRun(double dt = 1.0 / 60) : BenchGame("Start", dt) {
+        zv::Prefs().setInt(zv::profile::kFirstJokerTime, 255);
+    }
+    zv::GameProcess& game() { return *app->scene().findComponent<zv::GameProcess>(); }
+    zv::UIManager& ui() { return *app->scene().findComponent<zv::UIManager>(); }
+    // Steps until the question on screen waits for an answer.
+    void untilAnswers() {
+        while (!(ui().allAnswersAreDisplayed && game().state == zv::State::WAITING_ANSWER)) app->step();
+    }
+};
 
 struct ProcessRun {
     double firstAnswer = 0, exit = 0;

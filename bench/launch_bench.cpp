@@ -126,17 +126,6 @@ BENCHMARK(BM_LaunchVsMinimal)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
 
-struct Menu {
-    TempDir data{"zv-bench"};
-    std::unique_ptr<zv::App> app;
-    Menu() {
-        zv::registerGameComponents();
-        app = std::make_unique<zv::App>(headlessOptions(data, ZV_ASSETS_DIR, "main"));
-        app->step();
-    }
-    ~Menu() { app.reset(); }  // before its data folder goes
-};
-
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 // The menu's START through the loading screen (the first game of a launch), every loading frame
@@ -148,12 +137,12 @@ void BM_GameFirstFrameAfterLoading(benchmark::State& state) {
     std::uint64_t made = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Menu m;
+        BenchMenu m;
         zv::Renderer& r = m.app->offscreen();
         r.draw(m.app->scene());
         zv::Prefs().setInt(zv::profile::kFirstOpeningLs, 0);
         zv::Prefs().setInt(zv::profile::kFirstJokerTime, 255);
-        m.app->scene().findComponent<zv::mainmenu>()->StartGame();
+        m.menu().StartGame();
         for (int i = 0; i < 2000 && m.app->scene().name() != "Start"; ++i) {
             m.app->step();
             if (m.app->scene().name() != "Start") r.draw(m.app->scene());
@@ -198,13 +187,9 @@ BENCHMARK(BM_GameFirstFrameAfterLoading)->Unit(benchmark::kMillisecond)->Iterati
 // against the minimal program's frame with one full-screen blended layer at the same size, the
 // two taken in turn.
 void BM_SteadyFrameVsMinimalBlended(benchmark::State& state) {
-    TempDir data("zv-bench");
-    zv::registerGameComponents();
-    auto app = std::make_unique<zv::App>(headlessOptions(data, ZV_ASSETS_DIR, "Start"));
-    zv::Prefs().setInt(zv::profile::kFirstJokerTime, 255);
-    auto& ui = *app->scene().findComponent<zv::UIManager>();
-    auto& game = *app->scene().findComponent<zv::GameProcess>();
-    while (!(ui.allAnswersAreDisplayed && game.state == zv::State::WAITING_ANSWER)) app->step();
+    BenchRun run;
+    run.untilAnswers();
+    std::unique_ptr<zv::App>& app = run.app;
     zv::Renderer& r = app->offscreen();
     zv::bench::MinimalFrame minimal(540, 960, (fs::path(ZV_ASSETS_DIR) / "fonts" / "DejaVuSans.ttf").string());
     minimal.addBlendedLayer();

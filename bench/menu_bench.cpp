@@ -40,17 +40,7 @@ void BM_MenuLaunchToFirstDrawnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuLaunchToFirstDrawnFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-struct Menu {
-    TempDir data{"zv-bench"};
-    std::unique_ptr<zv::App> app;
-    Menu() {
-        zv::registerGameComponents();
-        app = std::make_unique<zv::App>(headlessOptions(data, ZV_ASSETS_DIR, "main"));
-        app->step();
-    }
-    ~Menu() { app.reset(); }  // before its data folder goes
-    zv::mainmenu& menu() { return *app->scene().findComponent<zv::mainmenu>(); }
-};
+using Menu = BenchMenu;
 
 // One frame of the menu while it waits for the player (drawing aside): nothing to allocate.
 void BM_MenuWaitingFrame(benchmark::State& state) {

@@ -21,21 +21,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-struct Game {
-    TempDir data{"zv-bench"};
-    std::unique_ptr<zv::App> app;
-    explicit Game(double dt) {
-        zv::registerGameComponents();
-        app = std::make_unique<zv::App>(headlessOptions(data, ZV_ASSETS_DIR, "Start", dt));
-        zv::Prefs().setInt(zv::profile::kFirstJokerTime, 255);
-    }
-    ~Game() { app.reset(); }  // before its data folder goes
-    zv::GameProcess& game() { return *app->scene().findComponent<zv::GameProcess>(); }
-    zv::UIManager& ui() { return *app->scene().findComponent<zv::UIManager>(); }
-    void untilAnswers() {
-        while (!(ui().allAnswersAreDisplayed && game().state == zv::State::WAITING_ANSWER)) app->step();
-    }
-};
+using Game = BenchRun;
 
 // Fifteen right answers, driven frame by frame; reports game seconds per wall-clock second.
 void BM_RoundWholeRun(benchmark::State& state) {

@@ -49,23 +49,15 @@ void BM_TextFitQuestionAndAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_TextFitQuestionAndAnswer)->Unit(benchmark::kMicrosecond);
 
-struct Screen {
-    TempDir data{"zv-bench"};
-    std::unique_ptr<zv::App> app;
+struct Screen : BenchRun {
     Screen() {
-        zv::registerGameComponents();
-        app = std::make_unique<zv::App>(headlessOptions(data, ZV_ASSETS_DIR, "Start", 1.0 / 60));
-        zv::Prefs().setInt(zv::profile::kFirstJokerTime, 255);
-        while (!(ui().allAnswersAreDisplayed && game().state == zv::State::WAITING_ANSWER)) app->step();
+        untilAnswers();
         // The long texts, then the timer held as a joker's panel holds it, so that its
         // seconds (a label that changes) do not count among the rasterisations.
         ui().ShowQuestion(kLongQuestion, kLongAnswers);
         ui().joker_using = true;
         for (int i = 0; i < 150; ++i) app->step();  // the answers slide in again
     }
-    ~Screen() { app.reset(); }  // before its data folder goes
-    zv::GameProcess& game() { return *app->scene().findComponent<zv::GameProcess>(); }
-    zv::UIManager& ui() { return *app->scene().findComponent<zv::UIManager>(); }
 };
 
 // A whole frame of the question screen with a long question and long answers (the step and
