@@ -252,17 +252,27 @@ std::vector<float> click() {
     return mix.finish(fx);
 }
 
-std::vector<float> purchase() {
-    // Two bright metallic strikes and a few coins settling.
-    Mix mix(0.8, 8);
+namespace {
+
+// A metallic coin strike that rings for DECAY seconds.
+FmTone coinTone(double decay) {
     FmTone coin;
     coin.ratio = 1.41f;
     coin.index = 1.6f;
     coin.indexEnd = 0.3f;
     coin.indexDecay = 0.1;
-    coin.decay = 0.22;
+    coin.decay = decay;
     coin.release = 0.1;
     coin.partial2 = 0.2f;
+    return coin;
+}
+
+}  // namespace
+
+std::vector<float> purchase() {
+    // Two bright metallic strikes and a few coins settling.
+    Mix mix(0.8, 8);
+    const FmTone coin = coinTone(0.22);
     fm(mix, {0.002, 0.15, m("E6"), 0.9f}, coin, kBellBus);
     fm(mix, {0.075, 0.5, m("B6"), 1.0f}, coin, kBellBus);
     hat(mix, 0.002, 0.5f, kDrumBus, 0.01);
@@ -322,14 +332,7 @@ std::vector<float> walkAway() {
     // Taking the money: coins poured into a purse over a bright shimmer. The result panel that
     // follows has its own sting.
     Mix mix(1.4, 24);
-    FmTone coin;
-    coin.ratio = 1.41f;
-    coin.index = 1.6f;
-    coin.indexEnd = 0.3f;
-    coin.indexDecay = 0.1;
-    coin.decay = 0.2;
-    coin.release = 0.1;
-    coin.partial2 = 0.2f;
+    const FmTone coin = coinTone(0.2);
     Rng& r = mix.rng();
     for (int k = 0; k < 14; ++k) {
         const double t = 0.02 + 0.045 * k + 0.02 * r.uni();
