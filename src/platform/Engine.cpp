@@ -92,27 +92,28 @@ void Engine::frame(double realDt) {
         s.stepTasks();
         if (s.destroyPending()) input_.forget();  // the pointer may have been over what went
     }
-    applySceneChange();
+    const bool changed = applySceneChange();
     // A scene that came in this frame gets its Start before it is first drawn, so its first frame
     // already shows what Start sets up (the English labels, the player's money), not the scene
     // file's defaults.
-    if (scene_) scene_->startPending();
+    if (changed && scene_) scene_->startPending();
     if (renderer_ && drawEachFrame && scene_) renderer_->draw(*scene_);
 }
 
-void Engine::applySceneChange() {
+bool Engine::applySceneChange() {
     if (!pending_.empty()) {
         std::string name = std::exchange(pending_, {});
         async_.reset();  // an immediate load wins over one in progress
         try {
             loadNow(name);
+            return true;
         } catch (const SceneError& e) {
             lastSceneError = e.what();
             Log::error(std::string("scene change failed: ") + e.what());
+            return false;
         }
-        return;
     }
-    if (!async_) return;
+    if (!async_) return false;
     AsyncLoad& a = *async_;
     // One stage per frame, so a loading screen sees the progress move.
     try {
@@ -125,7 +126,7 @@ void Engine::applySceneChange() {
                 a.text = ss.str();
                 a.progress = 0.3f;
                 a.stage = 1;
-                return;
+                return false;
             }
             case 1:
                 try {
@@ -136,7 +137,7 @@ void Engine::applySceneChange() {
                 a.text.clear();
                 a.progress = 0.6f;
                 a.stage = 2;
-                return;
+                return false;
             case 2:
                 a.built = SceneLoader::fromJson(a.doc, sceneFile(a.scene), a.scene);
                 a.doc = nullptr;
@@ -148,21 +149,21 @@ void Engine::applySceneChange() {
                 const float readied = renderer_ ? renderer_->prepareStep() : 1.0f;
                 if (renderer_ && renderer_->preparing()) {
                     a.progress = std::min(0.89f, 0.6f + 0.3f * readied);
-                    return;
+                    return false;
                 }
                 a.progress = 0.9f;
                 a.stage = 4;
-                return;
+                return false;
             }
             default:
-                if (!a.allowSceneActivation) return;
+                if (!a.allowSceneActivation) return false;
                 // The frame in which activation is allowed is still drawn with the old scene, so
                 // a loading screen shows its full bar once before it goes.
                 if (a.activateAt == 0) {
                     a.activateAt = Time::frameCount() + 1;
-                    return;
+                    return false;
                 }
-                if (Time::frameCount() < a.activateAt) return;
+                if (Time::frameCount() < a.activateAt) return false;
                 if (renderer_ && scene_) renderer_->beginFade(*scene_, a.fadeSeconds);
                 input_.forget();
                 scene_.reset();
@@ -171,7 +172,7 @@ void Engine::applySceneChange() {
                 a.isDone = true;
                 async_.reset();
                 beginScene(*scene_);
-                return;
+                return true;
         }
     } catch (const SceneError& e) {
         a.error = e.what();
@@ -179,6 +180,7 @@ void Engine::applySceneChange() {
         Log::error(std::string("scene load failed: ") + e.what());
         async_.reset();
     }
+    return false;
 }
 
 namespace SceneManager {

@@ -76,7 +76,8 @@ public:
     std::string lastSceneError;
 
 private:
-    void applySceneChange();
+    // Swaps in a scene asked for this frame; true when a new scene came in.
+    bool applySceneChange();
     std::unique_ptr<Scene> scene_;
     std::string pending_;
     std::shared_ptr<AsyncLoad> async_;
