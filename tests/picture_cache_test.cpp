@@ -100,6 +100,30 @@ TEST_F(PictureCacheTest, ASecondLaunchRasterisesNothingAndDrawsTheSamePixels) {
     EXPECT_EQ(entries().size(), 3u);
 }
 
+// A scene drawn for the first time has its texts laid out while its pictures are being made:
+// each text is rasterised once, in the first frame, at the size and wrap the frame draws it,
+// and that frame shows them (it equals the next one, which rasterises nothing).
+TEST_F(PictureCacheTest, TheFirstFrameRasterisesEachTextOnceWhileThePicturesAreMade) {
+    writeScene("test", R"({"nodes": [
+        {"name": "Back", "image": {"sprite": "art/back.svg"}},
+        {"name": "Badge", "box": [600, 600, 400, 400], "image": {"sprite": "art/badge.svg"}},
+        {"name": "Title", "box": [40, 40, 1000, 120], "text": {"text": "Twelve texts", "size": 60, "bold": true}},
+        {"name": "Wrapped", "box": [40, 700, 500, 300],
+         "text": {"text": "a longer line that wraps onto more lines of its box", "size": 48, "wrap": true}},
+        {"name": "Panel", "box": [100, 1200, 880, 400], "image": {"sprite": "art/badge.svg"},
+         "children": [ {"name": "Label", "box": [0, 0, 880, 400], "text": {"text": "on the badge", "size": 40}} ]} ]})");
+    relaunch();
+    Renderer& r = app().offscreen();
+    const auto texts = r.stats().textRasters;
+    const std::vector<Uint32> first = frame();
+    EXPECT_EQ(r.stats().textRasters, texts + 3) << "each text once";
+    EXPECT_EQ(frame(), first);
+    EXPECT_EQ(r.stats().textRasters, texts + 3);
+    // The title's white glyphs are in the first frame, over the blue backdrop.
+    const bool white = std::any_of(first.begin(), first.begin() + 540 * 60, [](Uint32 p) { return (p & 0xffffff) == 0xffffff; });
+    EXPECT_TRUE(white);
+}
+
 TEST_F(PictureCacheTest, AResizeBackToASizeSeenRasterisesNothing) {
     relaunch();
     Renderer& r = app().offscreen();

@@ -277,8 +277,21 @@ float Renderer::prepareStep() {
 
 void Renderer::endPrepare() { prep_.reset(); }
 
-void Renderer::prepare(Scene& scene) {
+void Renderer::readyTexts(Scene& scene) {
+    // Every text of the frame: what an opaque picture covers is not known before it is made.
+    cover_ = nullptr;
+    skipping_ = false;
+    textsOnly_ = true;
+    const Rect screen{0, 0, kLogicalWidth, kLogicalHeight};
+    for (auto& r : scene.roots()) drawNode(*r, screen, Xform{}, 1.0f);
+    textsOnly_ = false;
+    clips_.clear();
+    SDL_RenderSetClipRect(out_, nullptr);
+}
+
+void Renderer::prepare(Scene& scene, bool texts) {
     beginPrepare(scene);
+    if (texts && prep_) readyTexts(scene);
     // The main thread takes jobs too rather than only wait, and turns each finished picture
     // into its texture at once, so that few pictures' pixels are held twice at any moment.
     while (prep_) {
@@ -309,10 +322,11 @@ void Renderer::beginFade(Scene& leaving, double seconds) {
 void Renderer::draw(Scene& scene) {
     ++stats_.frames;
     // A scene drawn for the first time has its pictures made on the workers first, all at once,
-    // unless a loading screen readied them already (then this finds nothing to do).
+    // its texts rasterised meanwhile, unless a loading screen readied them already (then this
+    // finds nothing to do).
     if (&scene != lastScene_) {
         lastScene_ = &scene;
-        if (!prep_) prepare(scene);
+        if (!prep_) prepare(scene, true);
     }
     drawScene(scene);
     if (fade_) {
@@ -389,6 +403,8 @@ void Renderer::drawNode(Node& n, const Rect& parentLocal, const Xform& parentX, 
         ++stats_.coveredSkipped;
     } else if (collecting_) {
         if (n.image()) drawImage(n, dst, alpha, x.scale);
+    } else if (textsOnly_) {
+        if (n.text()) drawText(n, dst, alpha, x.scale);
     } else {
         if (n.image()) drawImage(n, dst, alpha, x.scale);
         if (n.slider()) drawSlider(n, dst, alpha);
@@ -677,7 +693,7 @@ void Renderer::drawText(Node& n, const SDL_FRect& dst, float alpha, float nodeSc
         SDL_FreeSurface(surf);
         ++stats_.textRasters;
     }
-    if (!cache->tex) return;
+    if (!cache->tex || textsOnly_) return;
     float w = cache->w * nodeScale, h = cache->h * nodeScale;
     SDL_FRect d{dst.x, dst.y, w, h};
     if (t.halign == HAlign::Center) d.x = dst.x + (dst.w - w) / 2;

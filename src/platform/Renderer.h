@@ -47,10 +47,12 @@ public:
     // scene goes on being drawn. beginPrepare starts it (dropping one under way);
     // prepareStep turns what the workers finished into textures and says how far it is, from 0
     // to 1 (1 when all is done, or when nothing is under way). A loading screen calls it once a
-    // frame; prepare does both and waits.
+    // frame; prepare does both and waits. With TEXTS (a scene whose Start has run, about to be
+    // drawn), the main thread lays out and rasterises the scene's texts while the workers make
+    // the pictures, instead of after them in the first draw.
     void beginPrepare(Scene& scene);
     float prepareStep();
-    void prepare(Scene& scene);
+    void prepare(Scene& scene, bool texts = false);
     bool preparing() const { return prep_ != nullptr; }
 
     // A cross-fade from the scene that is about to go: it is drawn once more into a texture,
@@ -114,6 +116,9 @@ private:
     std::vector<SDL_Rect> clips_;
     // While collecting, sprite() only notes what is missing; nothing is drawn.
     std::vector<SpriteKey>* collecting_ = nullptr;
+    // While set, drawNode only readies the texts' textures; nothing is drawn.
+    bool textsOnly_ = false;
+    void readyTexts(Scene& scene);
     const Scene* lastScene_ = nullptr;  // the scene drawn last (compared, never followed)
     const Node* cover_ = nullptr;  // drawing starts at this node (see findCover)
     bool skipping_ = false;
