@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/PictureCache.h"
 #include "platform/Scene.h"
+#include "platform/Stretch.h"
 #include "platform/TextLayout.h"
 #include "platform/Time.h"
 
@@ -114,6 +115,8 @@ struct Renderer::Preparation {
 Renderer::Renderer(SDL_Renderer* output, int width, int height) : out_(output), generation_(nextGeneration()) {
     if (!TTF_WasInit()) TTF_Init();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(out_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     resize(width, height);
 }
 
@@ -164,7 +167,18 @@ SDL_Texture* Renderer::makeTexture(const std::string& file, PictureCache::Raster
         Log::error("cannot draw picture " + file + ": " + raster.error);
         return nullptr;
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(out_, raster.surface);
+    SDL_Texture* tex = nullptr;
+    if (software_) {
+        // The same pixels in a texture whose surface can be read (see updateWorldView).
+        SDL_Surface* s = raster.surface;
+        tex = SDL_CreateTexture(out_, s->format->format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+        if (tex && SDL_UpdateTexture(tex, nullptr, s->pixels, s->pitch) != 0) {
+            SDL_DestroyTexture(tex);
+            tex = nullptr;
+        }
+    } else {
+        tex = SDL_CreateTextureFromSurface(out_, raster.surface);
+    }
     SDL_FreeSurface(raster.surface);
     raster.surface = nullptr;
     raster.pixels.reset();
@@ -541,20 +555,50 @@ void Renderer::drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a) {
 }
 
 // Scales the view of the world into the output-sized texture (made on first use; none where
-// the renderer cannot draw into textures, and then the world is scaled each frame).
+// the renderer cannot draw into textures, and then the world is scaled each frame). A software
+// renderer's is scaled by stretchLinear, band by band on several threads, from the world
+// texture's own pixels; another renderer scales it itself.
 void Renderer::updateWorldView(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip, Color c) {
     worldView_.source = nullptr;
     if (!worldView_.target) {
-        worldView_.target = SDL_CreateTexture(out_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+        worldView_.target = SDL_CreateTexture(out_, SDL_PIXELFORMAT_ARGB8888,
+                                              software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET,
+                                              width_, height_);
         if (!worldView_.target) return;
         SDL_SetTextureBlendMode(worldView_.target, SDL_BLENDMODE_NONE);
     }
-    SDL_Texture* before = SDL_GetRenderTarget(out_);
-    if (SDL_SetRenderTarget(out_, worldView_.target) != 0) return;
-    SDL_RenderSetClipRect(out_, &clip);
-    SDL_RenderCopyF(out_, tex, &src, &d);
-    SDL_SetRenderTarget(out_, before);
+    if (software_) {
+        // A tinted world is copied through SDL's own blitter each frame instead.
+        if (c.r != 255 || c.g != 255 || c.b != 255 || !stretchWorld(tex, src, d, clip)) return;
+    } else {
+        SDL_Texture* before = SDL_GetRenderTarget(out_);
+        if (SDL_SetRenderTarget(out_, worldView_.target) != 0) return;
+        SDL_RenderSetClipRect(out_, &clip);
+        SDL_RenderCopyF(out_, tex, &src, &d);
+        SDL_SetRenderTarget(out_, before);
+    }
     worldView_ = {worldView_.target, tex, src, d, clip, c};
+}
+
+bool Renderer::stretchWorld(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip) {
+    Uint32 format = 0;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, &format, nullptr, &tw, &th);
+    if (format != SDL_PIXELFORMAT_ARGB8888) return false;
+    void *from = nullptr, *to = nullptr;
+    int fromPitch = 0, toPitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &from, &fromPitch) != 0) return false;
+    bool ok = false;
+    if (SDL_LockTexture(worldView_.target, nullptr, &to, &toPitch) == 0) {
+        SDL_Surface* a = SDL_CreateRGBSurfaceWithFormatFrom(from, tw, th, 32, fromPitch, format);
+        SDL_Surface* b = SDL_CreateRGBSurfaceWithFormatFrom(to, width_, height_, 32, toPitch, format);
+        ok = a && b && stretchLinear(a, src, b, d, clip, stretchBands(clip.h));
+        if (a) SDL_FreeSurface(a);
+        if (b) SDL_FreeSurface(b);
+        SDL_UnlockTexture(worldView_.target);
+    }
+    SDL_UnlockTexture(tex);
+    return ok;
 }
 
 void Renderer::fillRounded(const SDL_FRect& r, float radius, SDL_Color colour) {

@@ -116,6 +116,9 @@ private:
     std::vector<SDL_Rect> clips_;
     // While collecting, sprite() only notes what is missing; nothing is drawn.
     std::vector<SpriteKey>* collecting_ = nullptr;
+    // A software renderer's textures are plain surfaces: pictures are made lockable, and the
+    // studio's view is scaled into its texture by stretchLinear on several threads.
+    bool software_ = false;
     // While set, drawNode only readies the texts' textures; nothing is drawn.
     bool textsOnly_ = false;
     void readyTexts(Scene& scene);
@@ -134,6 +137,7 @@ private:
         Color c;
     } worldView_;
     void updateWorldView(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip, Color c);
+    bool stretchWorld(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip);
     struct Fade {
         SDL_Texture* tex;
         double start, seconds;
