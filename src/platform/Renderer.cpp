@@ -419,6 +419,9 @@ void Renderer::drawNode(Node& n, const Rect& parentLocal, const Xform& parentX, 
         if (n.image()) drawImage(n, dst, alpha, x.scale);
     } else if (textsOnly_) {
         if (n.text()) drawText(n, dst, alpha, x.scale);
+        // Pictures the workers finished meanwhile become textures now, so their pixels are not
+        // held twice (read and copied) for the rest of the texts.
+        if (prep_) prepareStep();
     } else {
         if (n.image()) drawImage(n, dst, alpha, x.scale);
         if (n.slider()) drawSlider(n, dst, alpha);
