@@ -4,6 +4,8 @@
 #include "platform/Culture.h"
 #include "platform/Log.h"
 
+#include <cmath>
+
 namespace zv {
 namespace {
 
@@ -60,6 +62,34 @@ TEST(CultureTest, FormatsNumbersByPatternAndCulture) {
         EXPECT_EQ(Culture::format(c.value, c.pattern, c.culture), c.text)
             << c.value << " / " << c.pattern << " / " << c.culture;
     EXPECT_EQ(Culture::format(10000, "C0"), "$10,000");  // US English by default
+}
+
+// What the game writes without ICU ("0" and "0.00" in English and Turkish, "C0" in US English,
+// plain letters upper-cased) is what ICU writes, to the character, rounding on the number's
+// shortest decimal form included; everything else goes to ICU.
+TEST(CultureTest, TheNumbersAndLettersWrittenWithoutIcuAreWhatIcuWrites) {
+    const double values[] = {0, 1, -1, 0.5, -0.5, 1.5, 2.5, -2.5, 0.4, -0.4, -0.0, 2.675, 1.005, 0.125, 12.345, 99.995,
+                             999.5, 999.49, 1000, 1234567, -1234567.5, 32000.4, 1e14 + 0.5, 123456789012.345,
+                             0.1 + 0.2, 1.0 / 3, 2.0 / 3, 1e15, -1e15, 1e300, std::nan(""), HUGE_VAL, -HUGE_VAL};
+    struct Use {
+        const char* pattern;
+        const char* culture;
+    };
+    const Use uses[] = {{"0", "en-US"}, {"0", "tr-TR"}, {"0.00", "en-US"}, {"0.00", "tr-TR"}, {"0.00", "tr"},
+                        {"C0", "en-US"}, {"C0", "en_US"}, {"C0", "tr-TR"}, {"0", "de-DE"}, {"N0", "en-US"}};
+    for (const Use& u : uses)
+        for (double v : values)
+            EXPECT_EQ(Culture::format(v, u.pattern, u.culture), Culture::formatByIcu(v, u.pattern, u.culture))
+                << v << " / " << u.pattern << " / " << u.culture;
+    // Plain letters against ICU's own upper case, which the non-ASCII cases of the test above
+    // already use.
+    for (const char* text : {"kocaeli", "Istanbul", "izmir iGDIR", "x2 / 50:50", "quiz", ""}) {
+        const std::string plain = text, marked = plain + "\u00e9";  // the é sends the text to ICU
+        for (const char* culture : {"tr-TR", "en-US"}) {
+            const std::string viaIcu = Culture::toUpper(marked, culture);
+            EXPECT_EQ(Culture::toUpper(plain, culture) + "\u00c9", viaIcu) << text << " / " << culture;
+        }
+    }
 }
 
 TEST(CultureTest, UnknownPatternWritesAWholeNumberAndSaysSoOnce) {

@@ -689,7 +689,7 @@ std::vector<std::string> loadedOnDemandLibraries(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
     const std::string maps{std::istreambuf_iterator<char>(in), {}};
     std::vector<std::string> out;
-    for (const char* lib : {"libcurl.so", "libSDL2_mixer"})
+    for (const char* lib : {"libcurl.so", "libSDL2_mixer", "libicui18n", "libicuuc"})
         if (maps.find(lib) != std::string::npos) out.push_back(lib);
     return out;
 }
@@ -732,7 +732,8 @@ int healthChecksAnswered(const FileServer& server) {
 }
 
 // The launch to the menu's first frame loads neither the network library nor the mixer (with
-// their fifty libraries); the board's health check, asked for at the start, still goes out a
+// their fifty libraries) nor ICU (the menu writes only whole numbers, its percentage and US
+// dollars, which need no locale data); the board's health check, asked for at the start, still goes out a
 // few frames later, through Boost.Beast.
 TEST_F(ProcessTest, LaunchToTheMenuLoadsNoNetworkOrMixerLibraryAndTheBoardIsStillAsked) {
     FileServer server;
@@ -763,7 +764,8 @@ TEST_F(ProcessTest, LaunchToTheMenuLoadsNoNetworkOrMixerLibraryAndTheBoardIsStil
 
 // On the game screen the report service's health check asks a plain-http board without the
 // network library, so the screen carries neither libcurl nor its TLS libraries; the check still
-// reaches the board.
+// reaches the board. The screen's numbers need no ICU formatter either (upper-casing a Turkish
+// answer may open ICU's common library).
 TEST_F(ProcessTest, TheGameScreensReportCheckReachesAPlainHttpBoardWithoutTheNetworkLibrary) {
     FileServer server;
     writeFile(server.dir() / "www" / "healthz", "ok");
@@ -772,7 +774,7 @@ TEST_F(ProcessTest, TheGameScreensReportCheckReachesAPlainHttpBoardWithoutTheNet
                 headlessEnv());
     child.send("frames 20\nidle\n");
     expectAnswersOk(child, 2);
-    EXPECT_EQ(loadedOnDemandLibraries(child.pid()), std::vector<std::string>{});
+    for (const std::string& lib : loadedOnDemandLibraries(child.pid())) EXPECT_EQ(lib, "libicuuc");
     EXPECT_EQ(healthChecksAnswered(server), 1);
     child.send("quit\n");
     auto r = child.finish();
