@@ -124,6 +124,42 @@ TEST_F(PictureCacheTest, TheFirstFrameRasterisesEachTextOnceWhileThePicturesAreM
     EXPECT_TRUE(white);
 }
 
+// A scene's opening texts are kept with its pictures: the next launch reads them back and draws
+// the same pixels; a text whose words changed is laid out anew and shows its new words.
+TEST_F(PictureCacheTest, ASecondLaunchReadsTheOpeningTextsBackAndANewWordingIsLaidOutAnew) {
+    const std::string scene = R"({"nodes": [
+        {"name": "Back", "image": {"sprite": "art/back.svg"}},
+        {"name": "Title", "box": [40, 40, 1000, 200], "text": {"text": "WORDS", "size": 90, "bold": true}},
+        {"name": "Body", "box": [40, 700, 600, 400],
+         "text": {"text": "a paragraph that wraps onto more than one line", "size": 48, "wrap": true}} ]})";
+    writeScene("test", scene);
+    relaunch();
+    const std::vector<Uint32> first = frame();
+    EXPECT_EQ(PictureCache::counts().rasterised, 1u);
+    EXPECT_EQ(entries().size(), 3u) << "the backdrop and the two texts";
+
+    relaunch();
+    const std::vector<Uint32> second = frame();
+    EXPECT_EQ(PictureCache::counts().loaded, 3u);
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(Log::drain().empty());
+
+    std::string changed = scene;
+    changed.replace(changed.find("WORDS"), 5, "OTHER");
+    writeScene("test", changed);
+    relaunch();
+    const std::vector<Uint32> third = frame();
+    EXPECT_EQ(PictureCache::counts().loaded, 2u) << "the backdrop and the unchanged paragraph";
+    EXPECT_EQ(entries().size(), 4u);
+    const SDL_Rect title{0, 0, 540, 130};
+    auto band = [&](const std::vector<Uint32>& px) {
+        return std::vector<Uint32>(px.begin() + title.y * 540, px.begin() + (title.y + title.h) * 540);
+    };
+    EXPECT_NE(band(third), band(first));
+    EXPECT_EQ(std::vector<Uint32>(third.begin() + 300 * 540, third.end()),
+              std::vector<Uint32>(first.begin() + 300 * 540, first.end()));
+}
+
 TEST_F(PictureCacheTest, AResizeBackToASizeSeenRasterisesNothing) {
     relaunch();
     Renderer& r = app().offscreen();

@@ -379,6 +379,47 @@ Raster rasterise(const fs::path& file, int w, int h) {
     return r;
 }
 
+std::uint64_t hash(const void* bytes, std::size_t n, std::uint64_t seed) { return fnv1a(bytes, n, seed); }
+
+std::uint64_t programIdentity() {
+    static const std::uint64_t id = [] {
+        struct stat st {};
+        if (::stat("/proc/self/exe", &st) != 0) return std::uint64_t{0};
+        const std::uint64_t parts[5] = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                                        static_cast<std::uint64_t>(st.st_size),
+                                        static_cast<std::uint64_t>(st.st_mtim.tv_sec),
+                                        static_cast<std::uint64_t>(st.st_mtim.tv_nsec)};
+        return fnv1a(parts, sizeof parts);
+    }();
+    return id;
+}
+
+Raster readMade(const std::string& name, std::uint64_t key) {
+    const fs::path dir = folder();
+    if (dir.empty()) return {};
+    const fs::path entry = dir / (name + ".px");
+    std::string why;
+    Raster r = readEntry(entry, key, why);
+    if (r.surface) ++nLoaded;
+    else if (!why.empty()) r.note = "picture cache: " + entry.string() + " is unusable (" + why + "); making it anew";
+    return r;
+}
+
+std::string storeMade(const std::string& name, std::uint64_t key, SDL_Surface* surface) {
+    const fs::path dir = folder();
+    if (dir.empty() || !surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        surface->pitch != 4 * surface->w || !writable.load())
+        return {};
+    Raster r;
+    r.surface = surface;
+    r.opaque = allOpaque(surface);
+    std::string err = writeEntry(dir, dir / (name + ".px"), key, r);
+    r.surface = nullptr;  // the caller's
+    if (!err.empty() && writable.exchange(false))
+        return "picture cache: cannot write to " + dir.string() + " (" + err + "); pictures are drawn anew at each launch";
+    return {};
+}
+
 Counts counts() { return {nRasterised.load(), nLoaded.load(), nRewritten.load()}; }
 
 void resetCounts() {

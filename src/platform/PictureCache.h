@@ -42,6 +42,18 @@ struct Raster {
 // there, else rasterised and stored.
 Raster rasterise(const std::filesystem::path& file, int w, int h);
 
+// Pixels the game makes itself (a text's rendered lines), kept under NAME for KEY, a hash of
+// everything they were made from: read back when a sound entry is there (an empty raster
+// otherwise; a damaged one is noted and treated as missing), and stored. Storing fails quietly
+// but for the one "cannot write" note rasterise also gives.
+Raster readMade(const std::string& name, std::uint64_t key);
+std::string storeMade(const std::string& name, std::uint64_t key, SDL_Surface* surface);
+
+// A hash of BYTES (FNV-1a), and one that changes whenever the running program is rebuilt or
+// replaced (its file's device, inode, size and modification time), for keys of made pixels.
+std::uint64_t hash(const void* bytes, std::size_t n, std::uint64_t seed = 14695981039346656037ull);
+std::uint64_t programIdentity();
+
 // What rasterise() did since the start (or the last reset): tests and benchmarks read them.
 struct Counts {
     std::uint64_t rasterised = 0;  // pictures drawn from their source

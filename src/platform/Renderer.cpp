@@ -1,10 +1,12 @@
 #include "platform/Renderer.h"
 
 #include <SDL_ttf.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/CameraView.h"
 #include "platform/ImageLibrary.h"
@@ -642,6 +644,118 @@ void Renderer::drawSlider(Node& n, const SDL_FRect& dst, float alpha) {
     SDL_RenderFillRectF(out_, &fill);
 }
 
+namespace {
+std::string hexKey(std::uint64_t v) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+// The fonts' files as the system has them (size and modification time): a font package's
+// update changes it, and with it every kept text's key.
+std::uint64_t fontIdentity() {
+    std::uint64_t h = PictureCache::programIdentity();
+    for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+        struct stat st {};
+        const std::string file = (Paths::assetsDir() / "fonts" / f).string();
+        if (::stat(file.c_str(), &st) != 0) continue;
+        const std::uint64_t parts[4] = {static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_mtim.tv_sec),
+                                        static_cast<std::uint64_t>(st.st_mtim.tv_nsec), static_cast<std::uint64_t>(st.st_ino)};
+        h = PictureCache::hash(parts, sizeof parts, h);
+        h = PictureCache::hash(file.data(), file.size(), h);
+    }
+    return h;
+}
+}  // namespace
+
+// Everything a text's rendered lines depend on: its words and style, the box, the scale, the
+// fonts, and the program that lays them out (a rebuilt game may lay them out otherwise).
+std::uint64_t Renderer::textKey(const Text& t, const SDL_FRect& dst, int px, int wrapWidth, int boxHeight) {
+    if (!fontIdentity_) fontIdentity_ = fontIdentity();
+    const std::string& words = t.text();
+    std::uint64_t h = PictureCache::hash(words.data(), words.size(), fontIdentity_);
+    const int style[] = {t.fontSize(), t.minFontSize, t.shrinkTo, t.leanLeft, t.leanRight, t.bold() ? 1 : 0,
+                         t.wrap ? 1 : 0, static_cast<int>(t.halign), px, wrapWidth, boxHeight, static_cast<int>(dst.w)};
+    h = PictureCache::hash(style, sizeof style, h);
+    return PictureCache::hash(&scale_, sizeof scale_, h);
+}
+
+// Lays out and renders T's lines, white on transparent, at PX (shrinking as the text asks) in a
+// box DST of WRAP_WIDTH x BOX_HEIGHT output pixels (no wrap when 0); nullptr when no font.
+SDL_Surface* Renderer::renderText(Text& t, const SDL_FRect& dst, int px, int wrapWidth, int boxHeight) {
+    const float base = scale_;
+    int minPx = t.minFontSize > 0 ? std::max(1, static_cast<int>(std::lround(t.minFontSize * base))) : px;
+    // The font has no glyph for a tab: it stands for four spaces.
+    std::string content = t.text();
+    for (size_t tab; (tab = content.find('\t')) != std::string::npos;) content.replace(tab, 1, "    ");
+    TTF_Font* f = nullptr;
+    std::vector<FittedLine> lines;
+    int surfaceWidth = 0;  // 0: as wide as the widest line
+    if (wrapWidth > 0) {
+        // Wrapping text is fitted by the same rule the question tool measures with.
+        TextFrame frame{wrapWidth, boxHeight, static_cast<int>(std::lround(t.leanLeft * base)),
+                        static_cast<int>(std::lround(t.leanRight * base)), px,
+                        t.shrinkTo > 0 ? static_cast<int>(std::lround(t.shrinkTo * base)) : px, minPx};
+        auto fontAt = [&](int size) { return font(t.bold(), size); };
+        FittedText fitted = fitText(fontAt, content, frame);
+        if (!fitted.fits && t.minFontSize > 0 && minPx > 1) {
+            // Never past the frame: a text that overflows even at its smallest size (one the
+            // question tool did not measure) goes smaller still.
+            TextFrame smaller = frame;
+            smaller.maxSize = smaller.shrinkTo = minPx - 1;
+            smaller.minSize = std::max(1, minPx / 2);
+            if (FittedText s2 = fitText(fontAt, content, smaller); s2.fits) fitted = std::move(s2);
+        }
+        // Centred lines read best evened out; a left-aligned paragraph keeps its breaks.
+        if (t.halign == HAlign::Center) balanceLines(fontAt, content, frame, fitted);
+        f = font(t.bold(), fitted.size);
+        if (!f) return nullptr;
+        lines = std::move(fitted.lines);
+        if (t.leanLeft > 0 || t.leanRight > 0) surfaceWidth = wrapWidth;
+    } else {
+        // Shrink to fit when asked: the largest size down to minFontSize whose lines fit.
+        for (int size = px;;) {
+            f = font(t.bold(), size);
+            if (!f) return nullptr;
+            lines.clear();
+            std::string_view rest = content;
+            for (size_t nl; (nl = rest.find('\n')) != std::string_view::npos; rest = rest.substr(nl + 1))
+                lines.push_back({std::string(rest.substr(0, nl)), 0, 0});
+            lines.push_back({std::string(rest), 0, 0});
+            int height = TTF_FontLineSkip(f) * static_cast<int>(lines.size());
+            int widest = 0;
+            for (auto& l : lines) widest = std::max(widest, textWidth(f, l.text));
+            bool fits = height <= boxHeight && widest <= static_cast<int>(dst.w);
+            if (fits || size <= minPx) break;
+            size = std::max(minPx, size - std::max(1, size / 12));
+        }
+    }
+    const int skip = TTF_FontLineSkip(f);
+    int width = 1;
+    for (auto& l : lines) width = std::max(width, textWidth(f, l.text));
+    if (surfaceWidth > 0) width = surfaceWidth;
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, width, std::max(1, skip * static_cast<int>(lines.size())), 32,
+                                                       SDL_PIXELFORMAT_ARGB8888);
+    if (!surf) return nullptr;
+    SDL_FillRect(surf, nullptr, SDL_MapRGBA(surf->format, 255, 255, 255, 0));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].text.empty()) continue;
+        SDL_Surface* line = TTF_RenderUTF8_Blended(f, lines[i].text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!line) continue;
+        // Each line sits in its own free span when the frame leans, else in the widest line.
+        int spanLeft = surfaceWidth > 0 ? lines[i].left : 0;
+        int spanWidth = surfaceWidth > 0 ? lines[i].width : width;
+        int x = spanLeft;
+        if (t.halign == HAlign::Center) x = spanLeft + (spanWidth - line->w) / 2;
+        else if (t.halign == HAlign::Right) x = spanLeft + spanWidth - line->w;
+        SDL_Rect at{x, static_cast<int>(i) * skip, line->w, line->h};
+        SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(line, nullptr, surf, &at);
+        SDL_FreeSurface(line);
+    }
+    return surf;
+}
+
 void Renderer::drawText(Node& n, const SDL_FRect& dst, float alpha, float nodeScale) {
     Text& t = *n.text();
     if (t.text().empty()) return;
@@ -665,75 +779,21 @@ void Renderer::drawText(Node& n, const SDL_FRect& dst, float alpha, float nodeSc
         cache->boxHeight = boxHeight;
         cache->align = t.halign;
         cache->generation = generation_;
-        int minPx = t.minFontSize > 0 ? std::max(1, static_cast<int>(std::lround(t.minFontSize * base))) : px;
-        // The font has no glyph for a tab: it stands for four spaces.
-        std::string content = t.text();
-        for (size_t tab; (tab = content.find('\t')) != std::string::npos;) content.replace(tab, 1, "    ");
-        TTF_Font* f = nullptr;
-        std::vector<FittedLine> lines;
-        int surfaceWidth = 0;  // 0: as wide as the widest line
-        if (wrapWidth > 0) {
-            // Wrapping text is fitted by the same rule the question tool measures with.
-            TextFrame frame{wrapWidth, boxHeight, static_cast<int>(std::lround(t.leanLeft * base)),
-                            static_cast<int>(std::lround(t.leanRight * base)), px,
-                            t.shrinkTo > 0 ? static_cast<int>(std::lround(t.shrinkTo * base)) : px, minPx};
-            auto fontAt = [&](int size) { return font(t.bold(), size); };
-            FittedText fitted = fitText(fontAt, content, frame);
-            if (!fitted.fits && t.minFontSize > 0 && minPx > 1) {
-                // Never past the frame: a text that overflows even at its smallest size (one the
-                // question tool did not measure) goes smaller still.
-                TextFrame smaller = frame;
-                smaller.maxSize = smaller.shrinkTo = minPx - 1;
-                smaller.minSize = std::max(1, minPx / 2);
-                if (FittedText s2 = fitText(fontAt, content, smaller); s2.fits) fitted = std::move(s2);
-            }
-            // Centred lines read best evened out; a left-aligned paragraph keeps its breaks.
-            if (t.halign == HAlign::Center) balanceLines(fontAt, content, frame, fitted);
-            f = font(t.bold(), fitted.size);
-            if (!f) return;
-            lines = std::move(fitted.lines);
-            if (t.leanLeft > 0 || t.leanRight > 0) surfaceWidth = wrapWidth;
-        } else {
-            // Shrink to fit when asked: the largest size down to minFontSize whose lines fit.
-            for (int size = px;;) {
-                f = font(t.bold(), size);
-                if (!f) return;
-                lines.clear();
-                std::string_view rest = content;
-                for (size_t nl; (nl = rest.find('\n')) != std::string_view::npos; rest = rest.substr(nl + 1))
-                    lines.push_back({std::string(rest.substr(0, nl)), 0, 0});
-                lines.push_back({std::string(rest), 0, 0});
-                int height = TTF_FontLineSkip(f) * static_cast<int>(lines.size());
-                int widest = 0;
-                for (auto& l : lines) widest = std::max(widest, textWidth(f, l.text));
-                bool fits = height <= boxHeight && widest <= static_cast<int>(dst.w);
-                if (fits || size <= minPx) break;
-                size = std::max(minPx, size - std::max(1, size / 12));
-            }
+        // A scene's opening texts are kept on disk like its pictures: the next launch reads
+        // them back instead of laying them out and rendering them again.
+        PictureCache::Raster kept;
+        std::uint64_t key = 0;
+        std::string name;
+        if (textsOnly_) {
+            key = textKey(t, dst, px, wrapWidth, boxHeight);
+            name = "t-" + hexKey(key);
+            kept = PictureCache::readMade(name, key);
+            if (!kept.note.empty()) Log::info(kept.note);
         }
-        const int skip = TTF_FontLineSkip(f);
-        int width = 1;
-        for (auto& l : lines) width = std::max(width, textWidth(f, l.text));
-        if (surfaceWidth > 0) width = surfaceWidth;
-        SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, width, std::max(1, skip * static_cast<int>(lines.size())), 32,
-                                                           SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* surf = kept.surface ? kept.surface : renderText(t, dst, px, wrapWidth, boxHeight);
         if (!surf) return;
-        SDL_FillRect(surf, nullptr, SDL_MapRGBA(surf->format, 255, 255, 255, 0));
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].text.empty()) continue;
-            SDL_Surface* line = TTF_RenderUTF8_Blended(f, lines[i].text.c_str(), SDL_Color{255, 255, 255, 255});
-            if (!line) continue;
-            // Each line sits in its own free span when the frame leans, else in the widest line.
-            int spanLeft = surfaceWidth > 0 ? lines[i].left : 0;
-            int spanWidth = surfaceWidth > 0 ? lines[i].width : width;
-            int x = spanLeft;
-            if (t.halign == HAlign::Center) x = spanLeft + (spanWidth - line->w) / 2;
-            else if (t.halign == HAlign::Right) x = spanLeft + spanWidth - line->w;
-            SDL_Rect at{x, static_cast<int>(i) * skip, line->w, line->h};
-            SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
-            SDL_BlitSurface(line, nullptr, surf, &at);
-            SDL_FreeSurface(line);
-        }
+        if (!kept.surface && textsOnly_)
+            if (std::string note = PictureCache::storeMade(name, key, surf); !note.empty()) Log::info(note);
         cache->tex = SDL_CreateTextureFromSurface(out_, surf);
         cache->w = surf->w;
         cache->h = surf->h;

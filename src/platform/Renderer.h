@@ -26,6 +26,7 @@ typedef struct _TTF_Font TTF_Font;
 namespace zv {
 
 class Node;
+class Text;
 class Scene;
 namespace PictureCache {
 struct Raster;
@@ -84,6 +85,9 @@ private:
     void drawImage(Node& n, const SDL_FRect& dst, float alpha, float nodeScale);
     void drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a);
     void drawText(Node& n, const SDL_FRect& dst, float alpha, float nodeScale);
+    SDL_Surface* renderText(Text& t, const SDL_FRect& dst, int px, int wrapWidth, int boxHeight);
+    std::uint64_t textKey(const Text& t, const SDL_FRect& dst, int px, int wrapWidth, int boxHeight);
+    std::uint64_t fontIdentity_ = 0;
     void drawSlider(Node& n, const SDL_FRect& dst, float alpha);
     void fillRounded(const SDL_FRect& r, float radius, SDL_Color colour);
     SDL_Texture* sprite(const std::string& file, int w, int h, bool* opaque = nullptr);
