@@ -81,10 +81,11 @@ TEST(CultureTest, TheNumbersAndLettersWrittenWithoutIcuAreWhatIcuWrites) {
         for (double v : values)
             EXPECT_EQ(Culture::format(v, u.pattern, u.culture), Culture::formatByIcu(v, u.pattern, u.culture))
                 << v << " / " << u.pattern << " / " << u.culture;
-    // Plain letters against ICU's own upper case, which the non-ASCII cases of the test above
-    // already use.
-    for (const char* text : {"kocaeli", "Istanbul", "izmir iGDIR", "x2 / 50:50", "quiz", ""}) {
-        const std::string plain = text, marked = plain + "\u00e9";  // the é sends the text to ICU
+    // Plain and Turkish letters against ICU's own upper case (the é sends a text to ICU), which
+    // the other letters of the test above already use.
+    for (const char* text : {"kocaeli", "Istanbul", "izmir iGDIR", "x2 / 50:50", "quiz", "",
+                             "çğıöşü ÇĞİÖŞÜ", "Iğdır'ın şöförü", "İzmir üzüm", "ı i İ I"}) {
+        const std::string plain = text, marked = plain + "\u00e9";
         for (const char* culture : {"tr-TR", "en-US"}) {
             const std::string viaIcu = Culture::toUpper(marked, culture);
             EXPECT_EQ(Culture::toUpper(plain, culture) + "\u00c9", viaIcu) << text << " / " << culture;

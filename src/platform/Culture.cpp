@@ -24,8 +24,8 @@ namespace {
 
 // ICU is opened the first time a text needs it (SharedLibrary.h): its two libraries and their
 // data cost about 4.5 MiB and a millisecond of loading, and most screens only ever write whole
-// numbers and US dollars and upper-case plain letters, which the game does itself the way ICU
-// does (the culture tests check the two give the same text). Its functions carry the version
+// numbers and US dollars and upper-case plain and Turkish letters, which the game does itself
+// the way ICU does (the culture tests check the two give the same text). Its functions carry the version
 // in their names ("u_strToUpper_72"), as the headers rename them.
 #define ZV_ICU_TEXT(x) #x
 #define ZV_ICU_NAME(x) ZV_ICU_TEXT(x)
@@ -230,15 +230,37 @@ bool formatKnown(double value, std::string_view pattern, std::string_view cultur
     return false;
 }
 
-// Upper case of plain ASCII letters: the root rules, and the Turkish ones, where i becomes İ.
+// Upper case of plain ASCII letters and the Turkish alphabet's own (ç ğ ı ö ş ü and their
+// capitals): the root rules, and the Turkish ones, where i becomes İ. Anything else is ICU's.
 bool upperKnown(std::string_view utf8, bool turkish, std::string& out) {
-    for (char c : utf8)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
     out.clear();
     out.reserve(utf8.size() + 2);
-    for (char c : utf8) {
-        if (turkish && c == 'i') out += "\xC4\xB0";  // İ
-        else out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            if (turkish && c == 'i') out += "\xC4\xB0";  // İ
+            else out += static_cast<char>(std::toupper(c));
+            continue;
+        }
+        if (i + 1 >= utf8.size()) return false;
+        const unsigned char d = static_cast<unsigned char>(utf8[i + 1]);
+        const char* upper = nullptr;
+        switch (c << 8 | d) {
+            case 0xC3A7: upper = "\xC3\x87"; break;  // ç Ç
+            case 0xC3B6: upper = "\xC3\x96"; break;  // ö Ö
+            case 0xC3BC: upper = "\xC3\x9C"; break;  // ü Ü
+            case 0xC49F: upper = "\xC4\x9E"; break;  // ğ Ğ
+            case 0xC59F: upper = "\xC5\x9E"; break;  // ş Ş
+            case 0xC4B1: upper = "I"; break;            // ı I, in every culture
+            case 0xC387: case 0xC396: case 0xC39C: case 0xC49E: case 0xC4B0: case 0xC59E:  // capitals stay
+                out += static_cast<char>(c);
+                out += static_cast<char>(d);
+                ++i;
+                continue;
+            default: return false;
+        }
+        out += upper;
+        ++i;
     }
     return true;
 }
