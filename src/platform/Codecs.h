@@ -56,11 +56,13 @@ struct FieldCodec<Color> {
 };
 
 // A resource path from a scene, refused when it would leave the asset folder.
-inline std::string checkedPath(const nlohmann::json& j, const char* what, const LoadContext& ctx) {
-    std::string path = j.get<std::string>();
+inline std::string checkedPath(std::string path, const char* what, const LoadContext& ctx) {
     if (!Resources::staysInsideAssets(path))
         ctx.fail(std::string(what) + " '" + path + "' must be a path inside the asset folder (not absolute, no '..')");
     return path;
+}
+inline std::string checkedPath(const nlohmann::json& j, const char* what, const LoadContext& ctx) {
+    return checkedPath(j.get<std::string>(), what, ctx);
 }
 
 template <>
