@@ -121,6 +121,42 @@ TEST_F(EngineTest, SceneFileSetsFieldsAndRepeatsTemplates) {
     EXPECT_EQ(app().scene().findAllWithTag("row").size(), 3u);
 }
 
+// Every text inside a template gets the copy's number: its children's names and labels, their
+// pictures and bindings, and the fields of its components. A template inside a template takes
+// the outer copy's numbers first, as the outer row is written out before its children are read.
+TEST_F(EngineTest, RepeatedTemplatesNumberEveryTextInsideThem) {
+    useTestAssets();
+    writeFile(assetsDir() / "art" / "row1.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)");
+    launchScene(R"J({"nodes": [
+      {"name": "List", "children": [
+        {"name": "Row{n}", "repeat": 2, "components": [{"type": "Probe", "fields": {"target": "List/Row{n}/Go", "rows": ["List/Row{n}/Label"]}}],
+         "children": [
+          {"name": "Label", "text": {"text": "rank {n+3}"}},
+          {"name": "Go", "box": [0, 0, 10, 10], "image": {"sprite": "art/row{i}.svg"}, "button": {"onClick": "Probe.HitInt({i})"}},
+          {"name": "Cell{n}", "repeat": 2, "text": {"text": "{i}/{n}"}}
+        ]}
+      ]}
+    ]})J");
+    EXPECT_EQ(fields("Probe")["target"], "List/Row1/Go");
+    EXPECT_EQ(fields("Probe")["rows"], nlohmann::json::array({"List/Row1/Label"}));
+    EXPECT_EQ(app().scene().components().size(), 2u);
+    EXPECT_EQ(node("List/Row2/Label")["text"], "rank 5");
+    EXPECT_EQ(node("List/Row1/Go")["sprite"], nullptr);  // art/row0.svg is not there
+    EXPECT_EQ(node("List/Row2/Go")["sprite"], "art/row1.svg");
+    const auto cells = node("List/Row2")["children"];
+    ASSERT_EQ(cells.size(), 4u);
+    for (size_t i : {2u, 3u}) {
+        EXPECT_EQ(cells[i]["name"], "Cell2");
+        EXPECT_EQ(cells[i]["text"], "1/2");
+    }
+    frames(1);
+    trace().clear();
+    press("List/Row2/Go");
+    ASSERT_EQ(trace().size(), 1u);
+    EXPECT_EQ(trace()[0].substr(trace()[0].find(' ') + 1), "hit 1");
+}
+
 TEST_F(EngineTest, PathsStartAtRootsOrComponentFields) {
     launchScene(kScene);
     struct Case { const char* path; const char* name; };
