@@ -615,6 +615,28 @@ TEST_F(EngineTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     EXPECT_EQ(sceneName(), "next");
 }
 
+// A file that cannot be read fails the load in its first frame and one that does not parse in
+// its second, after the bar showed the read; the old scene stays.
+TEST_F(EngineTest, AsyncLoadReportsAnUnreadableOrBrokenFileInTheFrameOfItsStage) {
+    launchScene(kScene);
+    writeScene("broken", R"({"nodes": [ {"name": "A",, } ]})");
+    struct Case { const char* scene; std::vector<float> progress; const char* problem; };
+    for (const Case& c : {Case{"absent", {}, "absent.json: cannot read the scene file"},
+                          Case{"broken", {0.3f}, "broken.json: syntax error: [json.exception.parse_error.101]"}}) {
+        auto load = SceneManager::LoadSceneAsync(c.scene);
+        std::vector<float> seen;
+        for (int i = 0; i < 5 && load->error.empty(); ++i) {
+            frames(1);
+            if (load->error.empty()) seen.push_back(load->progress);
+        }
+        EXPECT_EQ(seen, c.progress) << c.scene;
+        EXPECT_NE(load->error.find(c.problem), std::string::npos) << load->error;
+        EXPECT_EQ(app().engine().lastSceneError, load->error);
+        EXPECT_FALSE(load->isDone);
+        EXPECT_EQ(sceneName(), "test");
+    }
+}
+
 TEST_F(EngineTest, PauseStopsGameTimeAndTellsComponents) {
     launchScene(kScene);
     frames(1);

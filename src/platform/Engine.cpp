@@ -1,8 +1,6 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "platform/Adverts.h"
 #include "platform/Animator.h"
@@ -118,22 +116,13 @@ bool Engine::applySceneChange() {
     // One stage per frame, so a loading screen sees the progress move.
     try {
         switch (a.stage) {
-            case 0: {
-                std::ifstream in(sceneFile(a.scene));
-                if (!in) throw SceneError(sceneFile(a.scene) + ": cannot read the scene file");
-                std::stringstream ss;
-                ss << in.rdbuf();
-                a.text = ss.str();
+            case 0:
+                a.text = SceneLoader::read(sceneFile(a.scene));
                 a.progress = 0.3f;
                 a.stage = 1;
                 return false;
-            }
             case 1:
-                try {
-                    a.doc = nlohmann::json::parse(a.text);
-                } catch (const nlohmann::json::parse_error& e) {
-                    throw SceneError(sceneFile(a.scene) + ": syntax error: " + e.what());
-                }
+                a.doc = SceneLoader::parse(a.text, sceneFile(a.scene));
                 a.text.clear();
                 a.progress = 0.6f;
                 a.stage = 2;

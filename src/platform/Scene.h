@@ -100,6 +100,9 @@ struct SceneError : std::runtime_error {
 class SceneLoader {
 public:
     static std::unique_ptr<Scene> load(const std::string& file, const std::string& sceneName);
+    // The two steps before the build, each throwing its own SceneError.
+    static std::string read(const std::string& file);
+    static nlohmann::json parse(const std::string& text, const std::string& file);
     static std::unique_ptr<Scene> fromJson(const nlohmann::json& doc, const std::string& file,
                                            const std::string& sceneName);
 };

@@ -590,18 +590,24 @@ void Builder::resolveBinding(const PendingBinding& p) {
 
 }  // namespace
 
-std::unique_ptr<Scene> SceneLoader::load(const std::string& file, const std::string& sceneName) {
+std::string SceneLoader::read(const std::string& file) {
     std::ifstream in(file);
     if (!in) throw SceneError(file + ": cannot read the scene file");
     std::stringstream ss;
     ss << in.rdbuf();
-    json doc;
+    return std::move(ss).str();
+}
+
+json SceneLoader::parse(const std::string& text, const std::string& file) {
     try {
-        doc = json::parse(ss.str());
+        return json::parse(text);
     } catch (const json::parse_error& e) {
         throw SceneError(file + ": syntax error: " + e.what());
     }
-    return fromJson(doc, file, sceneName);
+}
+
+std::unique_ptr<Scene> SceneLoader::load(const std::string& file, const std::string& sceneName) {
+    return fromJson(parse(read(file), file), file, sceneName);
 }
 
 std::unique_ptr<Scene> SceneLoader::fromJson(const json& doc, const std::string& file, const std::string& sceneName) {
