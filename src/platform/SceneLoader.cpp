@@ -239,46 +239,66 @@ json substitute(const json& j, int i) {
 // before anything is built: the game's scenes need a dozen levels, and the builder recurses.
 constexpr int kMaxDepth = 64;
 
-// Walks the document without recursion and refuses it when nodes or values nest too deep.
+// Walks the document without recursion and refuses it when nodes or values nest too deep. The
+// path of a node is only spelled out for the message: the walk keeps each node's parent.
 void checkDepth(const Builder& b, const json& doc) {
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    struct Visited {
+        const json* node;
+        size_t parent;
+    };
     struct Item {
         const json* value;
         bool isNode;
         int nodeDepth;   // of the node the value belongs to (0 outside every node)
         int valueDepth;  // nesting inside that node's properties
+        size_t owner;    // the node it belongs to, in `visited` (kNone outside every node)
+    };
+    std::vector<Visited> visited;
+    auto pathOf = [&](size_t at) {
+        std::vector<std::string> names;
+        for (; at != kNone; at = visited[at].parent) {
+            const json& n = *visited[at].node;
+            auto name = n.find("name");
+            names.push_back(name != n.end() && name->is_string() ? name->get<std::string>() : "?");
+        }
         std::string path;
+        for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
+        return path;
     };
     std::vector<Item> todo;
+    auto push = [&](const json& v, bool isNode, int nodeDepth, int valueDepth, size_t owner) {
+        if (isNode || v.is_structured()) todo.push_back({&v, isNode, nodeDepth, valueDepth, owner});
+    };
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         if (it.key() != "nodes" || !it->is_array()) {
-            todo.push_back({&it.value(), false, 0, 1, ""});
+            push(it.value(), false, 0, 1, kNone);
             continue;
         }
-        for (const auto& r : *it) todo.push_back({&r, r.is_object(), 1, 1, ""});
+        for (const auto& r : *it) push(r, r.is_object(), 1, 1, kNone);
     }
     while (!todo.empty()) {
-        Item item = std::move(todo.back());
+        const Item item = todo.back();
         todo.pop_back();
         const json& v = *item.value;
         if (item.isNode) {
-            auto name = v.find("name");
-            std::string own = name != v.end() && name->is_string() ? name->get<std::string>() : "?";
-            std::string path = item.path.empty() ? own : item.path + "/" + own;
+            const size_t self = visited.size();
+            visited.push_back({&v, item.owner});
             if (item.nodeDepth > kMaxDepth)
-                b.fail(path, "nodes are nested deeper than " + std::to_string(kMaxDepth) + " levels");
+                b.fail(pathOf(self), "nodes are nested deeper than " + std::to_string(kMaxDepth) + " levels");
             for (auto it = v.begin(); it != v.end(); ++it) {
                 if (it.key() == "children" && it->is_array()) {
-                    for (const auto& c : *it) todo.push_back({&c, c.is_object(), item.nodeDepth + 1, 1, path});
+                    for (const auto& c : *it) push(c, c.is_object(), item.nodeDepth + 1, 1, self);
                 } else {
-                    todo.push_back({&it.value(), false, item.nodeDepth, 1, path});
+                    push(it.value(), false, item.nodeDepth, 1, self);
                 }
             }
             continue;
         }
-        if (!v.is_structured()) continue;
         if (item.valueDepth > kMaxDepth)
-            b.fail(item.path, "values are nested deeper than " + std::to_string(kMaxDepth) + " levels");
-        for (const auto& e : v) todo.push_back({&e, false, item.nodeDepth, item.valueDepth + 1, item.path});
+            b.fail(item.owner == kNone ? std::string() : pathOf(item.owner),
+                   "values are nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        for (const auto& e : v) push(e, false, item.nodeDepth, item.valueDepth + 1, item.owner);
     }
 }
 
