@@ -35,6 +35,15 @@ struct PendingTrack {
     std::string nodePath;
 };
 
+// Keys are short, and many have the same length: comparing them by hand is quicker than a call
+// to memcmp for each.
+bool sameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // The members of one object of the file, gathered in one pass that also checks their keys
 // against the ones the object accepts. The builder asks each object for many properties, most
 // of them absent: this short list answers far quicker than searching the object every time.
@@ -47,7 +56,7 @@ struct Members {
 
     const json* find(std::string_view key) const {
         for (size_t i = 0; i < count; ++i)
-            if (items[i].first == key) return items[i].second;
+            if (sameKey(items[i].first, key)) return items[i].second;
         return nullptr;
     }
     bool has(std::string_view key) const { return find(key) != nullptr; }
@@ -85,7 +94,7 @@ struct Builder {
             const std::string& key = it.key();
             bool ok = false;
             for (std::string_view a : allowed)
-                if (key == a) { ok = true; break; }
+                if (sameKey(key, a)) { ok = true; break; }
             if (!ok) {
                 if (!m.unknown) m.unknown = &key;
                 continue;
