@@ -33,10 +33,11 @@ PanelBinder::PanelBinder(const Component& owner, const std::string& field, Node*
 }
 
 Node& PanelBinder::at(size_t position, const char* role, Widget widget) const {
-    const std::string place = what_ + " child " + std::to_string(position) + " (" + role + ")";
+    // Spelled out only for a message: a menu binds hundreds of children.
+    auto place = [&] { return what_ + " child " + std::to_string(position) + " (" + role + ")"; };
     Node* n = panel_->child(position);
-    if (!n) fail(*panel_, place + " is missing: the panel has " + std::to_string(panel_->childCount()) + " children");
-    if (!carries(*n, widget)) fail(*panel_, place + " is '" + n->name() + "', which has no " + widgetName(widget));
+    if (!n) fail(*panel_, place() + " is missing: the panel has " + std::to_string(panel_->childCount()) + " children");
+    if (!carries(*n, widget)) fail(*panel_, place() + " is '" + n->name() + "', which has no " + widgetName(widget));
     return *n;
 }
 
