@@ -55,19 +55,20 @@ void initCounter(const char* key) {
 
 bool isBackKey(std::string_view key) { return key == "Escape" || key == "AC Back"; }
 
-// The node's place in the scene's drawing order (depth first, parents before children).
-size_t drawOrder(const Scene& scene, const Node* target) {
+// The places of TARGETS in the scene's drawing order (depth first, parents before children),
+// found in one walk; one that is not in the scene comes after every node.
+std::vector<size_t> drawOrder(const Scene& scene, const std::vector<const Node*>& targets) {
+    constexpr size_t kNotFound = static_cast<size_t>(-1);
+    std::vector<size_t> places(targets.size(), kNotFound);
     size_t count = 0;
-    std::function<bool(const Node&)> walk = [&](const Node& n) {
-        if (&n == target) return true;
+    scene.forEachNode([&](const Node& n) {
+        for (size_t i = 0; i < targets.size(); ++i)
+            if (targets[i] == &n && places[i] == kNotFound) places[i] = count;
         ++count;
-        for (auto& c : n.children())
-            if (walk(*c)) return true;
-        return false;
-    };
-    for (auto& r : scene.roots())
-        if (walk(*r)) return count;
-    return count;
+    });
+    for (size_t& p : places)
+        if (p == kNotFound) p = count;
+    return places;
 }
 }  // namespace
 
@@ -195,8 +196,11 @@ void mainmenu::Awake() {
     };
     storeEscapes(escapes_);
     std::erase_if(escapes_, [](const auto& e) { return e.first == nullptr; });
+    std::vector<const Node*> targets;
+    for (const auto& e : escapes_) targets.push_back(e.first);
+    const std::vector<size_t> places = drawOrder(scene(), targets);
     std::vector<std::pair<size_t, size_t>> order;  // (drawing place, entry)
-    for (size_t i = 0; i < escapes_.size(); ++i) order.emplace_back(drawOrder(scene(), escapes_[i].first), i);
+    for (size_t i = 0; i < escapes_.size(); ++i) order.emplace_back(places[i], i);
     std::sort(order.begin(), order.end());
     decltype(escapes_) sorted;
     for (auto [place, i] : order) sorted.push_back(std::move(escapes_[i]));
