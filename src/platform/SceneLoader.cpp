@@ -3,6 +3,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 
@@ -89,6 +90,7 @@ struct Builder {
     Members gather(const json& obj, std::initializer_list<std::string_view> allowed, const std::string& where,
                    const std::string& nodePath) const {
         if (!obj.is_object()) fail(nodePath, where + " must be an object");
+        if (allowed.size() > Members::kMax) throw std::logic_error("an object of a scene file accepts too many keys");
         Members m;
         for (auto it = obj.begin(); it != obj.end(); ++it) {
             const std::string& key = it.key();
