@@ -114,7 +114,8 @@ struct Renderer::Preparation {
     }
 };
 
-Renderer::Renderer(SDL_Renderer* output, int width, int height) : out_(output), generation_(nextGeneration()) {
+Renderer::Renderer(SDL_Renderer* output, int width, int height, FontLimits fonts)
+    : out_(output), fontLimits_(fonts), generation_(nextGeneration()) {
     if (!TTF_WasInit()) TTF_Init();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_RendererInfo info{};
@@ -127,8 +128,7 @@ Renderer::~Renderer() {
     if (worldView_.target) SDL_DestroyTexture(worldView_.target);
     if (fade_) SDL_DestroyTexture(fade_->tex);
     for (auto& [k, s] : sprites_) SDL_DestroyTexture(s.tex);
-    for (auto& [k, f] : fonts_)
-        if (f) TTF_CloseFont(f);
+    fonts_.reset();
 }
 
 void Renderer::resize(int width, int height) {
@@ -154,13 +154,8 @@ SDL_FRect Renderer::toOutput(const Rect& r) const {
 }
 
 TTF_Font* Renderer::font(bool bold, int px) {
-    auto key = std::make_pair(bold, px);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    auto file = Paths::assetsDir() / "fonts" / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
-    TTF_Font* f = TTF_OpenFont(file.c_str(), px);
-    if (!f && fonts_.empty()) Log::error("cannot open font " + file.string() + ": " + TTF_GetError());
-    fonts_[key] = f;
-    return f;
+    if (!fonts_) fonts_ = std::make_unique<FontFaces>(Paths::assetsDir() / "fonts", fontLimits_);
+    return fonts_->at(bold, px);
 }
 
 SDL_Texture* Renderer::makeTexture(const std::string& file, PictureCache::Raster& raster) {

@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/FontFaces.h"
 #include "platform/Geometry.h"
 #include "platform/Layout.h"
 
@@ -34,8 +35,9 @@ struct Raster;
 
 class Renderer {
 public:
-    // OUTPUT is the SDL renderer to draw with (not owned); WIDTH x HEIGHT its size in pixels.
-    Renderer(SDL_Renderer* output, int width, int height);
+    // OUTPUT is the SDL renderer to draw with (not owned); WIDTH x HEIGHT its size in pixels;
+    // FONTS how many fonts of each style text is measured and drawn with (see FontFaces.h).
+    Renderer(SDL_Renderer* output, int width, int height, FontLimits fonts = {});
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -78,6 +80,7 @@ public:
     // Reads back the pixels of AREA (output pixels) as ARGB8888.
     bool readPixels(const SDL_Rect& area, Uint32* argb);
 
+    // The regular or bold font at PX pixels, for use at once (FontFaces::at).
     TTF_Font* font(bool bold, int px);
 
 private:
@@ -105,7 +108,8 @@ private:
     int width_, height_;
     float scale_ = 1, offX_ = 0, offY_ = 0;
     Stats stats_;
-    std::map<std::pair<bool, int>, TTF_Font*> fonts_;
+    FontLimits fontLimits_;
+    std::unique_ptr<FontFaces> fonts_;  // made at the first text drawn
     using SpriteKey = std::tuple<std::string, int, int>;
     struct SpriteEntry {
         SDL_Texture* tex;
