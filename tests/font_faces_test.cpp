@@ -119,6 +119,21 @@ TEST_F(FontFacesTest, ANewSizeTakesTheFontUsedLongestAgo) {
     }
 }
 
+// The fitting of text visits each size once (TextLayout.cpp) on the strength of this: no size
+// holds more lines in a box than a smaller one.
+TEST_F(FontFacesTest, LineSpacingNeverShrinksAsTheSizeGrows) {
+    FontFaces faces(kFonts, FontLimits{1, 1});
+    for (bool bold : {false, true}) {
+        int last = 0;
+        for (int px = 1; px <= 160; ++px) {
+            TTF_Font* f = faces.at(bold, px);
+            ASSERT_NE(f, nullptr);
+            EXPECT_GE(TTF_FontLineSkip(f), last) << (bold ? "bold " : "regular ") << px << " px";
+            last = TTF_FontLineSkip(f);
+        }
+    }
+}
+
 TEST_F(FontFacesTest, AFontFileThatCannotBeReadIsNamedOnceAndTheOtherStyleStillDraws) {
     std::string real;
     {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FontFaces.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/ProfileStore.h"
@@ -572,8 +573,17 @@ protected:
     }
     void TearDown() override {
         if (font_) TTF_CloseFont(font_);
+        for (auto& [size, font] : sized_)
+            if (font) TTF_CloseFont(font);
+    }
+    // The shipped regular font opened once at each size asked for: a font of its own per size.
+    TTF_Font* openedAt(int size) {
+        auto [it, added] = sized_.try_emplace(size, nullptr);
+        if (added) it->second = TTF_OpenFont((fs::path(ZV_ASSETS_DIR) / "fonts" / lozenge::kFontFile).c_str(), size);
+        return it->second;
     }
     TTF_Font* font_ = nullptr;
+    std::map<int, TTF_Font*> sized_;
 };
 
 TEST_F(TextLayoutTest, WrapsGreedilyByWordsAndKeepsLinesWithinTheWidth) {
@@ -615,12 +625,7 @@ TEST_F(TextLayoutTest, BreaksLinesAtNewlinesAndLongWordsBetweenCharacters) {
 
 // The fitting rule the game screen draws with and the question tool measures with.
 TEST_F(TextLayoutTest, FitTextShrinksBeforeItWrapsAndRefusesWhatCannotFitAtTheSmallestSize) {
-    std::map<int, TTF_Font*> fonts;
-    auto fontAt = [&](int size) {
-        auto [it, added] = fonts.try_emplace(size, nullptr);
-        if (added) it->second = TTF_OpenFont((fs::path(ZV_ASSETS_DIR) / "fonts" / lozenge::kFontFile).c_str(), size);
-        return it->second;
-    };
+    auto fontAt = [&](int size) { return openedAt(size); };
     const std::string answer = "THE ROLLING STONES";
     const int wide = textWidth(fontAt(34), answer);  // one line at the largest size
     struct Case {
@@ -691,8 +696,62 @@ TEST_F(TextLayoutTest, FitTextShrinksBeforeItWrapsAndRefusesWhatCannotFitAtTheSm
         EXPECT_LE(l.left + l.width, box.width);
         EXPECT_LE(textWidth(fontAt(34), l.text), l.width);
     }
-    for (auto& [size, font] : fonts)
-        if (font) TTF_CloseFont(font);
+}
+
+// Down to shrinkTo the fewest lines come first, and of the same number of lines the larger size:
+// fitText picks what fitting at each single size ranks first, and picks the same with one font
+// set to every size in turn as with a font of its own for each size.
+TEST_F(TextLayoutTest, FitTextTakesTheFewestLinesThenTheLargestSize) {
+    auto fontAt = [&](int size) { return openedAt(size); };
+    FontFaces one(fs::path(ZV_ASSETS_DIR) / "fonts", FontLimits{1, 1});
+    auto oneAt = [&](int size) { return one.at(false, size); };
+    // The question and answer frames of a 540 x 960 screen, whose sizes go down one by one.
+    const TextFrame frames[] = {scaleFrame(lozenge::kQuestion, 0.5f), scaleFrame(lozenge::kAnswer, 0.5f)};
+    // Longer and longer texts, from one short line to more than either frame takes.
+    const std::string words[] = {
+        "Bağdat şehrinin içinden geçen ve güneyde Fırat ile birleşen nehir hangisidir?",
+        "WOLFGANG AMADEUS MOZART AND THE ROLLING STONES WITH PRINCESS MONONOKE",
+    };
+    int shrunk = 0, wrapped = 0;
+    for (const TextFrame& frame : frames)
+        for (const std::string& all : words)
+            for (size_t end = 0; end != std::string::npos;) {
+                end = all.find(' ', end + 1);
+                const std::string text = all.substr(0, end);
+                SCOPED_TRACE(text + " in " + std::to_string(frame.width) + " x " + std::to_string(frame.height));
+                int bestSize = 0;
+                size_t bestLines = 0;
+                for (int size = frame.maxSize; size >= frame.shrinkTo; --size) {
+                    const FittedText alone = fitText(fontAt, text, {frame.width, frame.height, frame.leanLeft,
+                                                                    frame.leanRight, size, size, size});
+                    if (alone.fits && (!bestLines || alone.lines.size() < bestLines)) {
+                        bestSize = size;
+                        bestLines = alone.lines.size();
+                    }
+                }
+                const FittedText fitted = fitText(fontAt, text, frame);
+                if (bestLines) {
+                    EXPECT_TRUE(fitted.fits);
+                    EXPECT_EQ(fitted.size, bestSize);
+                    EXPECT_EQ(fitted.lines.size(), bestLines);
+                    shrunk += bestSize < frame.maxSize;
+                    wrapped += bestLines > 1;
+                } else {
+                    EXPECT_TRUE(!fitted.fits || fitted.size < frame.shrinkTo);
+                }
+                const FittedText shared = fitText(oneAt, text, frame);
+                EXPECT_EQ(shared.fits, fitted.fits);
+                EXPECT_EQ(shared.size, fitted.size);
+                EXPECT_EQ(shared.lineSkip, fitted.lineSkip);
+                ASSERT_EQ(shared.lines.size(), fitted.lines.size());
+                for (size_t i = 0; i < fitted.lines.size(); ++i) {
+                    EXPECT_EQ(shared.lines[i].text, fitted.lines[i].text);
+                    EXPECT_EQ(shared.lines[i].left, fitted.lines[i].left);
+                    EXPECT_EQ(shared.lines[i].width, fitted.lines[i].width);
+                }
+            }
+    EXPECT_GT(shrunk, 0) << "no text was shrunk to fit";
+    EXPECT_GT(wrapped, 0) << "no text took more than one line";
 }
 
 TEST_F(TextLayoutTest, FontCanDrawReportsTheFirstMissingCharacter) {

@@ -193,10 +193,25 @@ FittedText fitText(const std::function<TTF_Font*(int)>& fontAt, std::string_view
         int skip = font ? std::max(1, TTF_FontLineSkip(font)) : frame.height + 1;
         return static_cast<size_t>(std::max(0, frame.height / skip));
     };
-    // Down to shrinkTo, fewer lines come first; below it, the larger size.
-    for (size_t n = 1; n <= capacity(sizes.back()); ++n)
-        for (int size : sizes)
-            if (size >= frame.shrinkTo && tryAt(size, n)) return out;
+    // Down to shrinkTo, fewer lines come first, and of the same number of lines the larger
+    // size. Each size is visited once, for fewer lines than the best found so far: a font that
+    // serves several sizes then changes size once per size rather than once per try (a change
+    // empties its glyph cache). The choice is the one that trying every size for one line, then
+    // every size for two, and so on up to what the smallest size holds, would make, since a
+    // font's line spacing never shrinks as its size grows.
+    size_t bestLines = 0;  // none yet
+    FittedText best;
+    for (int size : sizes) {
+        if (size < frame.shrinkTo) continue;
+        const size_t most = bestLines ? std::min(bestLines - 1, capacity(size)) : capacity(size);
+        for (size_t n = 1; n <= most; ++n)
+            if (tryAt(size, n)) {
+                best = out;
+                bestLines = n;
+                break;
+            }
+    }
+    if (bestLines) return best;
     for (int size : sizes)
         if (size < frame.shrinkTo)
             for (size_t n = 1; n <= capacity(size); ++n)
