@@ -6,12 +6,12 @@
 
 #include <SDL_ttf.h>
 
-#include <map>
 #include <memory>
 
 #include "BenchSupport.h"
 #include "app/GameRegistry.h"
 #include "platform/App.h"
+#include "platform/FontFaces.h"
 #include "platform/Paths.h"
 #include "platform/ProfileStore.h"
 #include "platform/Renderer.h"
@@ -29,25 +29,34 @@ const std::array<std::string, 4> kLongAnswers{"The Rolling Stones", "Princess Mo
                                               "Kiki's Delivery Service"};
 
 // One fit of the long question into its hexagon, and of a long answer into its lozenge, at the
-// 540 x 960 screen's scale, with the fonts already open (the renderer keeps them open too).
+// 540 x 960 screen's scale, with the font already open and set to each size in turn as the
+// renderer's is.
 void BM_TextFitQuestionAndAnswer(benchmark::State& state) {
     if (!TTF_WasInit()) TTF_Init();
-    std::map<int, TTF_Font*> fonts;
-    auto fontAt = [&](int size) {
-        auto [it, added] = fonts.try_emplace(size, nullptr);
-        if (added) it->second = TTF_OpenFont((std::filesystem::path(ZV_ASSETS_DIR) / "fonts" / zv::lozenge::kFontFile).c_str(), size);
-        return it->second;
-    };
+    zv::FontFaces fonts(std::filesystem::path(ZV_ASSETS_DIR) / "fonts");
+    auto fontAt = [&](int size) { return fonts.at(false, size); };
     const zv::TextFrame question = zv::scaleFrame(zv::lozenge::kQuestion, 0.5f);
     const zv::TextFrame answer = zv::scaleFrame(zv::lozenge::kAnswer, 0.5f);
     for (auto _ : state) {
         benchmark::DoNotOptimize(zv::fitText(fontAt, kLongQuestion, question));
         benchmark::DoNotOptimize(zv::fitText(fontAt, "WOLFGANG AMADEUS MOZART", answer));
     }
-    for (auto& [size, font] : fonts)
-        if (font) TTF_CloseFont(font);
 }
 BENCHMARK(BM_TextFitQuestionAndAnswer)->Unit(benchmark::kMicrosecond);
+
+// Questions of both languages as the bank holds them, each different from the one before.
+struct ShownQuestion {
+    const char* question;
+    std::array<std::string, 4> answers;
+};
+const ShownQuestion kQuestions[] = {
+    {"Which river flows through the city of Baghdad?", {"Tigris", "Euphrates", "Jordan", "Orontes"}},
+    {"Which is the longest continental mountain range in the world?",
+     {"Andes", "Rocky Mountains", "Himalayas", "Ural Mountains"}},
+    {kLongQuestion, kLongAnswers},
+    {"Bağdat şehrinin içinden hangi nehir geçer?", {"Dicle", "Fırat", "Şeria", "Asi"}},
+    {"Dünyanın en uzun kıta dağ silsilesi hangisidir?", {"And Dağları", "Kayalık Dağları", "Himalayalar", "Ural Dağları"}},
+};
 
 struct Screen : BenchRun {
     Screen() {
@@ -74,6 +83,25 @@ void BM_TextFitQuestionScreenFrame540(benchmark::State& state) {
     state.counters["text_rasters_after_first"] = static_cast<double>(r.stats().textRasters - texts);
 }
 BENCHMARK(BM_TextFitQuestionScreenFrame540)->Unit(benchmark::kMillisecond);
+
+// The frame in which a new question comes: its question and answers fitted and rasterised, and
+// the screen drawn, at 540 x 960, with another question each time.
+void BM_TextFitNewQuestionFrame540(benchmark::State& state) {
+    Screen s;
+    zv::Renderer& r = s.app->offscreen();
+    r.draw(s.app->scene());
+    const auto texts = r.stats().textRasters;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const ShownQuestion& q = kQuestions[next++ % std::size(kQuestions)];
+        s.ui().ShowQuestion(q.question, q.answers);
+        s.app->step();
+        r.draw(s.app->scene());
+    }
+    state.counters["text_rasters_per_frame"] =
+        static_cast<double>(r.stats().textRasters - texts) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TextFitNewQuestionFrame540)->Unit(benchmark::kMillisecond);
 
 // The second-chance panel over the question screen, each frame stepped and drawn at 540 x 960:
 // with FADING 1 it is opened and closed again and again, the fades tinting and moving what was
