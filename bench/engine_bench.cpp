@@ -66,6 +66,7 @@ struct TempGame {
         fs::create_directories(assets / "scenes");
         for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
             fs::copy_file(fs::path(ZV_ASSETS_DIR) / "fonts" / f, assets / "fonts" / f);
+        fs::copy_file(fs::path(ZV_ASSETS_DIR) / "settings.json", assets / "settings.json");  // the game needs its settings
         std::ofstream(assets / "scenes" / (scene + ".json")) << doc.dump();
     }
     std::unique_ptr<zv::App> start(const std::string& scene) const {
