@@ -160,6 +160,32 @@ TEST_F(PictureCacheTest, ASecondLaunchReadsTheOpeningTextsBackAndANewWordingIsLa
               std::vector<Uint32>(first.begin() + 300 * 540, first.end()));
 }
 
+// Text entries are named for the program that made them: the first text a build stores removes
+// those an older build left (no launch of this one would read them), and nothing else.
+TEST_F(PictureCacheTest, TheFirstTextStoredRemovesTheTextEntriesOfAnotherBuild) {
+    relaunch();
+    frame();  // the two pictures' entries
+    const fs::path dir = cacheHome_ / "zentrovan";
+    const fs::path old = dir / "t-00000000deadbeef-0123456789abcdef.px", other = dir / "notes.txt";
+    writeFile(old, "an older build's text");
+    writeFile(other, "not an entry");
+    writeScene("test", R"({"nodes": [
+        {"name": "Back", "image": {"sprite": "art/back.svg"}},
+        {"name": "Title", "box": [40, 40, 1000, 200], "text": {"text": "NEW BUILD", "size": 90}} ]})");
+    relaunch();
+    frame();
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(other));
+    int texts = 0, pictures = 0;
+    for (const fs::path& f : entries()) {
+        const std::string n = f.filename().string();
+        if (n.rfind("t-", 0) == 0) ++texts;
+        else if (f.extension() == ".px") ++pictures;
+    }
+    EXPECT_EQ(texts, 1);
+    EXPECT_EQ(pictures, 2) << "the pictures' entries stay";
+}
+
 TEST_F(PictureCacheTest, AResizeBackToASizeSeenRasterisesNothing) {
     relaunch();
     Renderer& r = app().offscreen();

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -405,11 +406,36 @@ Raster readMade(const std::string& name, std::uint64_t key) {
     return r;
 }
 
+namespace {
+// Removes the entries of NAME's kind ("t" of "t-PROGRAM-HASH") that belong to another program.
+void forgetOtherPrograms(const fs::path& dir, const std::string& name) {
+    const std::size_t first = name.find('-'), second = first == std::string::npos ? first : name.find('-', first + 1);
+    if (second == std::string::npos) return;
+    const std::string kind = name.substr(0, first + 1), mine = name.substr(0, second + 1);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.rfind(kind, 0) == 0 && file.rfind(mine, 0) != 0 && file.size() > 3 &&
+            file.compare(file.size() - 3, 3, ".px") == 0) {
+            std::error_code gone;
+            fs::remove(it->path(), gone);
+        }
+    }
+}
+}  // namespace
+
 std::string storeMade(const std::string& name, std::uint64_t key, SDL_Surface* surface) {
     const fs::path dir = folder();
     if (dir.empty() || !surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888 ||
         surface->pitch != 4 * surface->w || !writable.load())
         return {};
+    {
+        // Once per folder and process: the first store is the first sign this program writes here.
+        static std::mutex m;
+        static std::set<fs::path> tidied;
+        std::lock_guard lock(m);
+        if (tidied.insert(dir).second) forgetOtherPrograms(dir, name);
+    }
     Raster r;
     r.surface = surface;
     r.opaque = allOpaque(surface);

@@ -781,7 +781,8 @@ void Renderer::drawText(Node& n, const SDL_FRect& dst, float alpha, float nodeSc
         std::string name;
         if (textsOnly_) {
             key = textKey(t, dst, px, wrapWidth, boxHeight);
-            name = "t-" + hexKey(key);
+            // Named for the program too, so the entries an older build left can be told apart.
+            name = "t-" + hexKey(PictureCache::programIdentity()) + "-" + hexKey(key);
             kept = PictureCache::readMade(name, key);
             if (!kept.note.empty()) Log::info(kept.note);
         }
