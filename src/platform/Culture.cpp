@@ -41,22 +41,22 @@ struct IcuFormats {
 const char* const kCommonLibrary = "libicuuc.so." ZV_ICU_NAME(U_ICU_VERSION_MAJOR_NUM);
 const char* const kFormatsLibrary = "libicui18n.so." ZV_ICU_NAME(U_ICU_VERSION_MAJOR_NUM);
 
-// The table, or nullptr after one log line naming what is missing.
-const IcuCommon* common() {
+// TABLE of SONAME, or nullptr after one log line saying WHAT is not available and why.
+template <class Table, class Binder>
+const Table* icuTable(const char* soname, const char* what, Binder binder) {
     std::string error;
-    const IcuCommon* t = SharedLibrary::table<IcuCommon>(
-        kCommonLibrary, error, [](SharedLibrary& lib, IcuCommon& t) { ZV_ICU_UC_FUNCTIONS(ZV_BIND_ICU) });
+    const Table* t = SharedLibrary::table<Table>(soname, error, binder);
     static std::once_flag said;
-    if (!t) std::call_once(said, [&] { Log::error("locale-aware text is not available: " + error); });
+    if (!t) std::call_once(said, [&] { Log::error(std::string(what) + " not available: " + error); });
     return t;
 }
+const IcuCommon* common() {
+    return icuTable<IcuCommon>(kCommonLibrary, "locale-aware text is",
+                               [](SharedLibrary& lib, IcuCommon& t) { ZV_ICU_UC_FUNCTIONS(ZV_BIND_ICU) });
+}
 const IcuFormats* formats() {
-    std::string error;
-    const IcuFormats* t = SharedLibrary::table<IcuFormats>(
-        kFormatsLibrary, error, [](SharedLibrary& lib, IcuFormats& t) { ZV_ICU_I18N_FUNCTIONS(ZV_BIND_ICU) });
-    static std::once_flag said;
-    if (!t) std::call_once(said, [&] { Log::error("locale-aware numbers are not available: " + error); });
-    return t;
+    return icuTable<IcuFormats>(kFormatsLibrary, "locale-aware numbers are",
+                                [](SharedLibrary& lib, IcuFormats& t) { ZV_ICU_I18N_FUNCTIONS(ZV_BIND_ICU) });
 }
 
 // "tr-TR", "tr_TR", "TR" -> "tr".

@@ -395,10 +395,29 @@ std::uint64_t programIdentity() {
     return id;
 }
 
-Raster readMade(const std::string& name, std::uint64_t key) {
+namespace {
+// "KIND-PROGRAM-": the start of the names of KIND's entries made by this program.
+std::string madePrefix(const std::string& kind) { return kind + "-" + hex(programIdentity()) + "-"; }
+
+// Removes the entries of KIND that another program left: "KIND-" names not made by this one.
+void forgetOtherPrograms(const fs::path& dir, const std::string& kind) {
+    const std::string theirs = kind + "-", mine = madePrefix(kind);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& f = it->path();
+        const std::string file = f.filename().string();
+        if (file.rfind(theirs, 0) == 0 && file.rfind(mine, 0) != 0 && f.extension() == ".px") {
+            std::error_code gone;
+            fs::remove(f, gone);
+        }
+    }
+}
+}  // namespace
+
+Raster readMade(const std::string& kind, std::uint64_t key) {
     const fs::path dir = folder();
     if (dir.empty()) return {};
-    const fs::path entry = dir / (name + ".px");
+    const fs::path entry = dir / (madePrefix(kind) + hex(key) + ".px");
     std::string why;
     Raster r = readEntry(entry, key, why);
     if (r.surface) ++nLoaded;
@@ -406,25 +425,7 @@ Raster readMade(const std::string& name, std::uint64_t key) {
     return r;
 }
 
-namespace {
-// Removes the entries of NAME's kind ("t" of "t-PROGRAM-HASH") that belong to another program.
-void forgetOtherPrograms(const fs::path& dir, const std::string& name) {
-    const std::size_t first = name.find('-'), second = first == std::string::npos ? first : name.find('-', first + 1);
-    if (second == std::string::npos) return;
-    const std::string kind = name.substr(0, first + 1), mine = name.substr(0, second + 1);
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string file = it->path().filename().string();
-        if (file.rfind(kind, 0) == 0 && file.rfind(mine, 0) != 0 && file.size() > 3 &&
-            file.compare(file.size() - 3, 3, ".px") == 0) {
-            std::error_code gone;
-            fs::remove(it->path(), gone);
-        }
-    }
-}
-}  // namespace
-
-std::string storeMade(const std::string& name, std::uint64_t key, SDL_Surface* surface) {
+std::string storeMade(const std::string& kind, std::uint64_t key, SDL_Surface* surface) {
     const fs::path dir = folder();
     if (dir.empty() || !surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888 ||
         surface->pitch != 4 * surface->w || !writable.load())
@@ -434,12 +435,12 @@ std::string storeMade(const std::string& name, std::uint64_t key, SDL_Surface* s
         static std::mutex m;
         static std::set<fs::path> tidied;
         std::lock_guard lock(m);
-        if (tidied.insert(dir).second) forgetOtherPrograms(dir, name);
+        if (tidied.insert(dir).second) forgetOtherPrograms(dir, kind);
     }
     Raster r;
     r.surface = surface;
     r.opaque = allOpaque(surface);
-    std::string err = writeEntry(dir, dir / (name + ".px"), key, r);
+    std::string err = writeEntry(dir, dir / (madePrefix(kind) + hex(key) + ".px"), key, r);
     r.surface = nullptr;  // the caller's
     if (!err.empty() && writable.exchange(false))
         return "picture cache: cannot write to " + dir.string() + " (" + err + "); pictures are drawn anew at each launch";

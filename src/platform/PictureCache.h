@@ -42,14 +42,14 @@ struct Raster {
 // there, else rasterised and stored.
 Raster rasterise(const std::filesystem::path& file, int w, int h);
 
-// Pixels the game makes itself (a text's rendered lines), kept under NAME for KEY, a hash of
-// everything they were made from: read back when a sound entry is there (an empty raster
-// otherwise; a damaged one is noted and treated as missing), and stored. Storing fails quietly
-// but for the one "cannot write" note rasterise also gives. NAME is "KIND-PROGRAM-HASH", PROGRAM
-// being programIdentity() in hex: the first store of a process removes the entries of its KIND
-// that another program (an older build) left, which no launch of this one would read.
-Raster readMade(const std::string& name, std::uint64_t key);
-std::string storeMade(const std::string& name, std::uint64_t key, SDL_Surface* surface);
+// Pixels the game makes itself (a text's rendered lines), kept as "KIND-PROGRAM-KEY.px" for KEY,
+// a hash of everything they were made from, PROGRAM being programIdentity(): read back when a
+// sound entry is there (an empty raster otherwise; a damaged one is noted and treated as
+// missing), and stored. Storing fails quietly but for the one "cannot write" note rasterise
+// also gives. The first store of a process in a folder removes the entries of its KIND that
+// another program (an older build) left, which no launch of this one would read.
+Raster readMade(const std::string& kind, std::uint64_t key);
+std::string storeMade(const std::string& kind, std::uint64_t key, SDL_Surface* surface);
 
 // A hash of BYTES (FNV-1a), and one that changes whenever the running program is rebuilt or
 // replaced (its file's device, inode, size and modification time), for keys of made pixels.

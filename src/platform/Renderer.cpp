@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/CameraView.h"
 #include "platform/ImageLibrary.h"
@@ -415,10 +414,12 @@ void Renderer::drawNode(Node& n, const Rect& parentLocal, const Xform& parentX, 
     } else if (collecting_) {
         if (n.image()) drawImage(n, dst, alpha, x.scale);
     } else if (textsOnly_) {
-        if (n.text()) drawText(n, dst, alpha, x.scale);
-        // Pictures the workers finished meanwhile become textures now, so their pixels are not
-        // held twice (read and copied) for the rest of the texts.
-        if (prep_) prepareStep();
+        if (n.text()) {
+            drawText(n, dst, alpha, x.scale);
+            // Pictures the workers finished meanwhile become textures now, so their pixels are
+            // not held twice (read and copied) for the rest of the texts.
+            if (prep_) prepareStep();
+        }
     } else {
         if (n.image()) drawImage(n, dst, alpha, x.scale);
         if (n.slider()) drawSlider(n, dst, alpha);
@@ -640,12 +641,6 @@ void Renderer::drawSlider(Node& n, const SDL_FRect& dst, float alpha) {
 }
 
 namespace {
-std::string hexKey(std::uint64_t v) {
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-    return buf;
-}
-
 // The fonts' files as the system has them (size and modification time): a font package's
 // update changes it, and with it every kept text's key.
 std::uint64_t fontIdentity() {
@@ -778,18 +773,15 @@ void Renderer::drawText(Node& n, const SDL_FRect& dst, float alpha, float nodeSc
         // them back instead of laying them out and rendering them again.
         PictureCache::Raster kept;
         std::uint64_t key = 0;
-        std::string name;
         if (textsOnly_) {
             key = textKey(t, dst, px, wrapWidth, boxHeight);
-            // Named for the program too, so the entries an older build left can be told apart.
-            name = "t-" + hexKey(PictureCache::programIdentity()) + "-" + hexKey(key);
-            kept = PictureCache::readMade(name, key);
+            kept = PictureCache::readMade("t", key);
             if (!kept.note.empty()) Log::info(kept.note);
         }
         SDL_Surface* surf = kept.surface ? kept.surface : renderText(t, dst, px, wrapWidth, boxHeight);
         if (!surf) return;
         if (!kept.surface && textsOnly_)
-            if (std::string note = PictureCache::storeMade(name, key, surf); !note.empty()) Log::info(note);
+            if (std::string note = PictureCache::storeMade("t", key, surf); !note.empty()) Log::info(note);
         cache->tex = SDL_CreateTextureFromSurface(out_, surf);
         cache->w = surf->w;
         cache->h = surf->h;
