@@ -250,5 +250,39 @@ TEST_F(StudioTest, ACutChangesTheBackdropWithoutRasterisingAnythingAndNeverTheTe
     for (size_t i = 1; i < seen.size(); ++i) EXPECT_NE(seen[i], seen[i - 1]) << "view " << i;
 }
 
+// The studio is held as the picture it was read into, which a tint cannot be drawn from: a
+// dimmed studio is drawn through a texture made for it then, and undimmed it is the same again.
+TEST_F(StudioTest, ADimmedStudioIsDrawnDarkerAndUndimmedAsBefore) {
+    launch("Start", "en");
+    wait(4);
+    // Only the studio is drawn above the banner: everything else on the canvas is put away.
+    Node* background = app().scene().resolve("Canvas/Background");
+    ASSERT_TRUE(background && background->image());
+    for (auto& r : app().scene().roots())
+        if (r->name() == "Canvas")
+            for (auto& c : r->children())
+                if (c.get() != background) c->SetActive(false);
+    Renderer& r = app().offscreen();
+    auto screen = [&] {
+        cmd("draw");
+        std::vector<Uint32> px(540u * 860u);
+        EXPECT_TRUE(r.readPixels(SDL_Rect{0, 0, 540, 860}, px.data()));
+        return px;
+    };
+    const std::vector<Uint32> before = screen();
+    background->image()->color = Color{128, 128, 128, 255};
+    const std::vector<Uint32> dimmed = screen();
+    // SDL's blitter scales a little differently from the view's own scaling, at sharp edges only.
+    double off = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+        for (int shift : {0, 8, 16}) {
+            const int want = static_cast<int>((before[i] >> shift) & 0xff) * 128 / 255;
+            off += std::abs(static_cast<int>((dimmed[i] >> shift) & 0xff) - want);
+        }
+    EXPECT_LE(off / (3.0 * static_cast<double>(before.size())), 1.0) << "every channel at half its level";
+    background->image()->color = Color{255, 255, 255, 255};
+    EXPECT_EQ(screen(), before);
+}
+
 }  // namespace
 }  // namespace zv::test

@@ -1,7 +1,6 @@
 #include "platform/PictureCache.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/BigPages.h"
 #include "platform/ImageLibrary.h"
 
 namespace zv::PictureCache {
@@ -212,26 +212,28 @@ Raster readEntry(const fs::path& file, std::uint64_t key, std::string& why) {
     } else if (static_cast<std::uint64_t>(st.st_size) != sizeof h + h.pixelBytes) {
         why = "it is " + std::to_string(st.st_size) + " bytes instead of " + std::to_string(sizeof h + h.pixelBytes);
     } else {
-        // The pixels are mapped, not read: the texture is made straight from the file's pages.
-        const std::size_t length = static_cast<std::size_t>(st.st_size);
-        void* map = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (map == MAP_FAILED) {
-            why = std::string("it cannot be mapped: ") + std::strerror(errno);
+        // The pixels are read into a block of their own that the surface keeps: a picture the
+        // renderer holds as it is (the studio, with a software renderer) is never copied again,
+        // and nothing refers to the file once it is read (a cache file changed meanwhile cannot
+        // pull pages from under a picture on screen).
+        void* block = BigPages::allocate(static_cast<std::size_t>(h.pixelBytes));
+        auto keep = std::shared_ptr<void>(block, [](void* p) { BigPages::release(p); });
+        errno = 0;
+        if (!block) {
+            why = "no memory for its pixels";
+        } else if (!readAll(fd, block, static_cast<std::size_t>(h.pixelBytes))) {
+            why = std::string("its pixels cannot be read: ") + (errno ? std::strerror(errno) : "cut short");
+        } else if (checksum(block, h.pixelBytes) != h.sum) {
+            why = "its pixels do not match their checksum";
+        } else if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(block, static_cast<int>(h.width),
+                                                                       static_cast<int>(h.height), 32,
+                                                                       static_cast<int>(4 * h.width),
+                                                                       SDL_PIXELFORMAT_ARGB8888)) {
+            r.surface = s;
+            r.pixels = std::move(keep);
+            r.opaque = (h.flags & 1) != 0;
         } else {
-            auto keep = std::shared_ptr<void>(map, [length](void* p) { ::munmap(p, length); });
-            void* pixels = static_cast<char*>(map) + sizeof h;
-            if (checksum(pixels, h.pixelBytes) != h.sum) {
-                why = "its pixels do not match their checksum";
-            } else if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, static_cast<int>(h.width),
-                                                                           static_cast<int>(h.height), 32,
-                                                                           static_cast<int>(4 * h.width),
-                                                                           SDL_PIXELFORMAT_ARGB8888)) {
-                r.surface = s;
-                r.pixels = std::move(keep);
-                r.opaque = (h.flags & 1) != 0;
-            } else {
-                why = "no memory for its pixels";
-            }
+            why = "no memory for its pixels";
         }
     }
     ::close(fd);

@@ -31,7 +31,7 @@ std::filesystem::path folder();
 
 struct Raster {
     SDL_Surface* surface = nullptr;  // ARGB8888, owned by the caller; nullptr when it failed
-    std::shared_ptr<void> pixels;    // keeps a surface read from the cache valid (its mapped file)
+    std::shared_ptr<void> pixels;    // owns the pixels of a surface read from the cache
     bool opaque = false;             // every pixel's alpha is 255
     std::string error;               // why there is no surface
     std::string note;                // a line for the log (an entry that was rewritten, a cache turned off)

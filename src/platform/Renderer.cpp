@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "platform/CameraView.h"
 #include "platform/ImageLibrary.h"
@@ -83,6 +84,7 @@ SDL_BlendMode blendFor(bool opaque, Uint8 alpha) { return opaque && alpha == 255
 struct Renderer::Preparation {
     struct Job {
         SpriteKey key;
+        bool world = false;  // a world picture (see spriteEntry)
         PictureCache::Raster raster;
         std::atomic<bool> done{false};
     };
@@ -109,7 +111,7 @@ struct Renderer::Preparation {
         cancelled = true;
         for (auto& w : workers) w.join();
         for (auto& j : jobs)
-            if (j->raster.surface) SDL_FreeSurface(j->raster.surface);
+            if (j->raster.surface) SDL_FreeSurface(j->raster.surface);  // its pixels go with the raster
     }
 };
 
@@ -126,7 +128,7 @@ Renderer::~Renderer() {
     prep_.reset();
     if (worldView_.target) SDL_DestroyTexture(worldView_.target);
     if (fade_) SDL_DestroyTexture(fade_->tex);
-    for (auto& [k, s] : sprites_) SDL_DestroyTexture(s.tex);
+    for (auto& [k, s] : sprites_) dropEntry(s);
     fonts_.reset();
 }
 
@@ -163,18 +165,7 @@ SDL_Texture* Renderer::makeTexture(const std::string& file, PictureCache::Raster
         Log::error("cannot draw picture " + file + ": " + raster.error);
         return nullptr;
     }
-    SDL_Texture* tex = nullptr;
-    if (software_) {
-        // The same pixels in a texture whose surface can be read (see updateWorldView).
-        SDL_Surface* s = raster.surface;
-        tex = SDL_CreateTexture(out_, s->format->format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
-        if (tex && SDL_UpdateTexture(tex, nullptr, s->pixels, s->pitch) != 0) {
-            SDL_DestroyTexture(tex);
-            tex = nullptr;
-        }
-    } else {
-        tex = SDL_CreateTextureFromSurface(out_, raster.surface);
-    }
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(out_, raster.surface);
     SDL_FreeSurface(raster.surface);
     raster.surface = nullptr;
     raster.pixels.reset();
@@ -183,17 +174,38 @@ SDL_Texture* Renderer::makeTexture(const std::string& file, PictureCache::Raster
     return tex;
 }
 
-void Renderer::keepSprite(const std::string& file, int w, int h, SDL_Texture* tex, bool opaque) {
-    int tw = 0, th = 0;
-    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    const std::size_t bytes = 4u * static_cast<std::size_t>(tw) * static_cast<std::size_t>(th);
-    auto [it, fresh] = sprites_.try_emplace(std::make_tuple(file, w, h), SpriteEntry{tex, stats_.frames, opaque, bytes});
-    if (!fresh) {  // made meanwhile by a frame drawn while it was being readied
-        if (tex) SDL_DestroyTexture(tex);
-        return;
+void Renderer::dropEntry(SpriteEntry& e) {
+    if (e.tex) SDL_DestroyTexture(e.tex);
+    if (e.surface) SDL_FreeSurface(e.surface);
+    e = {};
+}
+
+Renderer::SpriteEntry* Renderer::keepRaster(const std::string& file, int w, int h, PictureCache::Raster& raster,
+                                            bool world) {
+    SpriteEntry e;
+    e.lastFrame = stats_.frames;
+    e.opaque = raster.opaque;
+    if (software_ && world && raster.surface) {
+        // Kept as it was read or rasterised: the studio's pixels are not copied into a texture.
+        if (!raster.note.empty()) Log::info(raster.note);
+        e.surface = std::exchange(raster.surface, nullptr);
+        e.pixels = std::move(raster.pixels);
+        ++stats_.spriteRasters;
+    } else {
+        e.tex = makeTexture(file, raster);
     }
-    spriteBytes_ += bytes;
-    trimSprites();
+    int tw = 0, th = 0;
+    if (e.surface) tw = e.surface->w, th = e.surface->h;
+    else if (e.tex) SDL_QueryTexture(e.tex, nullptr, nullptr, &tw, &th);
+    e.bytes = 4u * static_cast<std::size_t>(tw) * static_cast<std::size_t>(th);
+    auto [it, fresh] = sprites_.try_emplace(std::make_tuple(file, w, h), std::move(e));
+    if (!fresh) {  // made meanwhile by a frame drawn while it was being readied
+        dropEntry(e);
+        return &it->second;
+    }
+    spriteBytes_ += it->second.bytes;
+    trimSprites();  // removes only pictures not drawn for a while, never this one
+    return &it->second;
 }
 
 // Keeps the cache bounded: when it grows large, pictures not drawn for a while go.
@@ -201,9 +213,9 @@ void Renderer::trimSprites() {
     if (sprites_.size() <= 400 && spriteBytes_ <= kSpriteBudget) return;
     for (auto it = sprites_.begin(); it != sprites_.end();) {
         if (stats_.frames - it->second.lastFrame > 120) {
-            if (it->second.tex == worldView_.source) worldView_.source = nullptr;
-            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            if (it->second.id() == worldView_.source) worldView_.source = nullptr;
             spriteBytes_ -= it->second.bytes;
+            dropEntry(it->second);
             it = sprites_.erase(it);
         } else {
             ++it;
@@ -212,31 +224,45 @@ void Renderer::trimSprites() {
 }
 
 SDL_Texture* Renderer::sprite(const std::string& file, int w, int h, bool* opaque) {
+    SpriteEntry* e = spriteEntry(file, w, h, false);
+    if (!e) return nullptr;
+    if (opaque) *opaque = e->opaque;
+    return textureOf(*e, file);
+}
+
+Renderer::SpriteEntry* Renderer::spriteEntry(const std::string& file, int w, int h, bool world) {
     w = std::max(1, w);
     h = std::max(1, h);
     if (auto it = sprites_.find(std::make_tuple(std::string_view(file), w, h)); it != sprites_.end()) {
         it->second.lastFrame = stats_.frames;
-        if (opaque) *opaque = it->second.opaque;
-        return collecting_ ? nullptr : it->second.tex;
+        return collecting_ ? nullptr : &it->second;
     }
     if (collecting_) {
         collecting_->push_back(std::make_tuple(file, w, h));
+        if (world) collectingWorlds_->push_back(collecting_->back());
         return nullptr;
     }
     PictureCache::Raster raster = PictureCache::rasterise(file, w, h);
-    const bool isOpaque = raster.opaque;
-    SDL_Texture* tex = makeTexture(file, raster);
-    keepSprite(file, w, h, tex, isOpaque);
-    if (opaque) *opaque = isOpaque;
-    return tex;
+    return keepRaster(file, w, h, raster, world);
+}
+
+SDL_Texture* Renderer::textureOf(SpriteEntry& e, const std::string& file) {
+    if (!e.tex && e.surface) {
+        e.tex = SDL_CreateTextureFromSurface(out_, e.surface);
+        if (!e.tex) Log::error("cannot make a texture of " + file + ": " + SDL_GetError());
+    }
+    return e.tex;
 }
 
 void Renderer::collect(Scene& scene) {
-    std::vector<SpriteKey> wanted;
+    std::vector<SpriteKey> wanted, worlds;
     collecting_ = &wanted;
+    collectingWorlds_ = &worlds;
     const Rect screen{0, 0, kLogicalWidth, kLogicalHeight};
     for (auto& r : scene.roots()) drawNode(*r, screen, Xform{}, 1.0f);
     collecting_ = nullptr;
+    collectingWorlds_ = nullptr;
+    std::sort(worlds.begin(), worlds.end());
     clips_.clear();
     SDL_RenderSetClipRect(out_, nullptr);
     std::sort(wanted.begin(), wanted.end());
@@ -248,6 +274,7 @@ void Renderer::collect(Scene& scene) {
     prep_ = std::make_unique<Preparation>();
     for (auto& k : wanted) {
         auto job = std::make_unique<Preparation::Job>();
+        job->world = std::binary_search(worlds.begin(), worlds.end(), k);
         job->key = std::move(k);
         prep_->jobs.push_back(std::move(job));
     }
@@ -273,9 +300,7 @@ float Renderer::prepareStep() {
     for (std::size_t i = 0; i < p.jobs.size(); ++i) {
         Preparation::Job& j = *p.jobs[i];
         if (!p.taken[i] && j.done.load(std::memory_order_acquire)) {
-            const bool isOpaque = j.raster.opaque;
-            SDL_Texture* tex = makeTexture(std::get<0>(j.key), j.raster);
-            keepSprite(std::get<0>(j.key), std::get<1>(j.key), std::get<2>(j.key), tex, isOpaque);
+            keepRaster(std::get<0>(j.key), std::get<1>(j.key), std::get<2>(j.key), j.raster, j.world);
             p.taken[i] = true;
         }
         if (p.taken[i]) ++ready;
@@ -389,7 +414,7 @@ const Node* Renderer::findCover(Node& n, const Rect& parentLocal, const Xform& p
             auto [w, h] = im->worldWidth > 0 && im->worldHeight > 0 ? worldTextureSize(*im, dst.h)
                                                                     : boxTextureSize(dst, x.scale);
             auto it = sprites_.find(std::make_tuple(std::string_view(im->sprite->file.native()), std::max(1, w), std::max(1, h)));
-            if (it != sprites_.end() && it->second.tex && it->second.opaque) found = &n;
+            if (it != sprites_.end() && it->second.id() && it->second.opaque) found = &n;
         }
     }
     for (auto& c : n.children())
@@ -512,12 +537,14 @@ void Renderer::drawImage(Node& n, const SDL_FRect& dst, float alpha, float nodeS
 // camera sees is copied: a cut or a glide rasterises nothing.
 void Renderer::drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a) {
     const Image& im = *n.image();
+    const std::string& file = im.sprite->file.native();
     auto [texW, texH] = worldTextureSize(im, dst.h);
-    bool opaque = false;
-    SDL_Texture* tex = sprite(im.sprite->file.native(), texW, texH, &opaque);
-    if (!tex) return;
+    SpriteEntry* e = spriteEntry(file, texW, texH, true);
+    if (!e || !e->id()) return;
+    const bool opaque = e->opaque;
     int tw = 0, th = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    if (e->surface) tw = e->surface->w, th = e->surface->h;
+    else SDL_QueryTexture(e->tex, nullptr, nullptr, &tw, &th);
     const float aspect = dst.w / dst.h;
     const Camera* cam = liveCamera(n.scene());
     const Rect view = cam ? visibleRect(viewOf(*cam), aspect, im.worldWidth, im.worldHeight)
@@ -536,20 +563,21 @@ void Renderer::drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a) {
                   static_cast<int>(std::ceil(dst.x + dst.w) - std::floor(dst.x)),
                   static_cast<int>(std::ceil(dst.y + dst.h) - std::floor(dst.y))};
     if (!clips_.empty()) SDL_IntersectRect(&clip, &clips_.back(), &clip);
-    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex, a);
-    SDL_SetTextureBlendMode(tex, blendFor(opaque, a));
     // An opaque world seen through a camera that stands still is scaled once into a texture of
     // the output's size and then copied pixel for pixel: scaling the big picture was most of a
     // waiting frame. A moving camera scales it again each frame, as without this.
-    const bool still = opaque && a == 255 && worldView_.target && worldView_.source == tex && worldView_.c == c &&
+    const bool whole = opaque && a == 255;
+    const bool still = whole && worldView_.target && worldView_.source == e->id() && worldView_.c == c &&
                        SDL_RectEquals(&worldView_.src, &src) && SDL_RectEquals(&worldView_.clip, &clip) &&
                        worldView_.d.x == d.x && worldView_.d.y == d.y && worldView_.d.w == d.w && worldView_.d.h == d.h;
-    if (!still && opaque && a == 255) updateWorldView(tex, src, d, clip, c);
+    if (!still && whole) updateWorldView(*e, file, src, d, clip, c);
     SDL_RenderSetClipRect(out_, &clip);
-    if (worldView_.target && worldView_.source == tex && opaque && a == 255) {
+    if (whole && worldView_.target && worldView_.source == e->id()) {
         SDL_RenderCopy(out_, worldView_.target, nullptr, nullptr);
-    } else {
+    } else if (SDL_Texture* tex = textureOf(*e, file)) {
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, a);
+        SDL_SetTextureBlendMode(tex, blendFor(opaque, a));
         SDL_RenderCopyF(out_, tex, &src, &d);
     }
     SDL_RenderSetClipRect(out_, clips_.empty() ? nullptr : &clips_.back());
@@ -558,8 +586,9 @@ void Renderer::drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a) {
 // Scales the view of the world into the output-sized texture (made on first use; none where
 // the renderer cannot draw into textures, and then the world is scaled each frame). A software
 // renderer's is scaled by stretchLinear, band by band on several threads, from the world
-// texture's own pixels; another renderer scales it itself.
-void Renderer::updateWorldView(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip, Color c) {
+// picture's own pixels; another renderer scales it itself.
+void Renderer::updateWorldView(SpriteEntry& e, const std::string& file, const SDL_Rect& src, const SDL_FRect& d,
+                               const SDL_Rect& clip, Color c) {
     worldView_.source = nullptr;
     if (!worldView_.target) {
         worldView_.target = SDL_CreateTexture(out_, SDL_PIXELFORMAT_ARGB8888,
@@ -570,35 +599,30 @@ void Renderer::updateWorldView(SDL_Texture* tex, const SDL_Rect& src, const SDL_
     }
     if (software_) {
         // A tinted world is copied through SDL's own blitter each frame instead.
-        if (c.r != 255 || c.g != 255 || c.b != 255 || !stretchWorld(tex, src, d, clip)) return;
+        if (c.r != 255 || c.g != 255 || c.b != 255 || !e.surface || !stretchWorld(e.surface, src, d, clip)) return;
     } else {
+        SDL_Texture* tex = textureOf(e, file);
         SDL_Texture* before = SDL_GetRenderTarget(out_);
-        if (SDL_SetRenderTarget(out_, worldView_.target) != 0) return;
+        if (!tex || SDL_SetRenderTarget(out_, worldView_.target) != 0) return;
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         SDL_RenderSetClipRect(out_, &clip);
         SDL_RenderCopyF(out_, tex, &src, &d);
         SDL_SetRenderTarget(out_, before);
     }
-    worldView_ = {worldView_.target, tex, src, d, clip, c};
+    worldView_ = {worldView_.target, e.id(), src, d, clip, c};
 }
 
-bool Renderer::stretchWorld(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip) {
-    Uint32 format = 0;
-    int tw = 0, th = 0;
-    SDL_QueryTexture(tex, &format, nullptr, &tw, &th);
-    if (format != SDL_PIXELFORMAT_ARGB8888) return false;
-    void *from = nullptr, *to = nullptr;
-    int fromPitch = 0, toPitch = 0;
-    if (SDL_LockTexture(tex, nullptr, &from, &fromPitch) != 0) return false;
-    bool ok = false;
-    if (SDL_LockTexture(worldView_.target, nullptr, &to, &toPitch) == 0) {
-        SDL_Surface* a = SDL_CreateRGBSurfaceWithFormatFrom(from, tw, th, 32, fromPitch, format);
-        SDL_Surface* b = SDL_CreateRGBSurfaceWithFormatFrom(to, width_, height_, 32, toPitch, format);
-        ok = a && b && stretchLinear(a, src, b, d, clip, stretchBands(clip.h));
-        if (a) SDL_FreeSurface(a);
-        if (b) SDL_FreeSurface(b);
-        SDL_UnlockTexture(worldView_.target);
-    }
-    SDL_UnlockTexture(tex);
+bool Renderer::stretchWorld(SDL_Surface* world, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip) {
+    if (world->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    void* to = nullptr;
+    int toPitch = 0;
+    if (SDL_LockTexture(worldView_.target, nullptr, &to, &toPitch) != 0) return false;
+    SDL_Surface* b = SDL_CreateRGBSurfaceWithFormatFrom(to, width_, height_, 32, toPitch, SDL_PIXELFORMAT_ARGB8888);
+    const bool ok = b && stretchLinear(world, src, b, d, clip, stretchBands(clip.h));
+    if (b) SDL_FreeSurface(b);
+    SDL_UnlockTexture(worldView_.target);
     return ok;
 }
 

@@ -69,7 +69,7 @@ public:
 
     struct Stats {
         std::uint64_t textRasters = 0;    // labels rasterised
-        std::uint64_t spriteRasters = 0;  // pictures made into textures (rasterised or read from the disk cache)
+        std::uint64_t spriteRasters = 0;  // pictures made ready to draw (rasterised or read from the disk cache)
         std::uint64_t frames = 0;
         std::uint64_t coveredSkipped = 0;  // nodes left undrawn under an opaque full-screen picture
     };
@@ -93,9 +93,16 @@ private:
     std::uint64_t fontIdentity_ = 0;
     void drawSlider(Node& n, const SDL_FRect& dst, float alpha);
     void fillRounded(const SDL_FRect& r, float radius, SDL_Color colour);
+    struct SpriteEntry;
     SDL_Texture* sprite(const std::string& file, int w, int h, bool* opaque = nullptr);
+    // The picture FILE at W x H, made now if it is missing (nullptr while collecting, or when it
+    // cannot be made). A WORLD picture (drawWorld's) with a software renderer is kept as the
+    // surface it was read or rasterised into, which stretchLinear reads: no texture, no copy.
+    SpriteEntry* spriteEntry(const std::string& file, int w, int h, bool world);
+    // The entry's texture, made from its surface on first use when it has none.
+    SDL_Texture* textureOf(SpriteEntry& e, const std::string& file);
     SDL_Texture* makeTexture(const std::string& file, PictureCache::Raster& raster);
-    void keepSprite(const std::string& file, int w, int h, SDL_Texture* tex, bool opaque);
+    SpriteEntry* keepRaster(const std::string& file, int w, int h, PictureCache::Raster& raster, bool world);
     void trimSprites();
     // The last node in drawing order whose opaque picture covers the whole screen, or nullptr.
     const Node* findCover(Node& n, const Rect& parentLocal, const Xform& parentX, float alpha);
@@ -112,18 +119,24 @@ private:
     std::unique_ptr<FontFaces> fonts_;  // made at the first text drawn
     using SpriteKey = std::tuple<std::string, int, int>;
     struct SpriteEntry {
-        SDL_Texture* tex;
-        std::uint64_t lastFrame;
-        bool opaque;
-        std::size_t bytes;
+        SDL_Texture* tex = nullptr;
+        std::uint64_t lastFrame = 0;
+        bool opaque = false;
+        std::size_t bytes = 0;
+        SDL_Surface* surface = nullptr;  // a world picture kept as it is (see spriteEntry)
+        std::shared_ptr<void> pixels;    // the surface's pixels when it was read from the disk cache
+        const void* id() const { return surface ? static_cast<const void*>(surface) : tex; }
     };
+    static void dropEntry(SpriteEntry& e);
     // Looked up by (file, w, h) without making a key string: no allocation per drawn picture.
     std::map<SpriteKey, SpriteEntry, std::less<>> sprites_;
     std::size_t spriteBytes_ = 0;
     std::uint64_t generation_;
     std::vector<SDL_Rect> clips_;
-    // While collecting, sprite() only notes what is missing; nothing is drawn.
+    // While collecting, sprite() only notes what is missing (the world pictures twice, there
+    // and in collectingWorlds_); nothing is drawn.
     std::vector<SpriteKey>* collecting_ = nullptr;
+    std::vector<SpriteKey>* collectingWorlds_ = nullptr;
     // A software renderer's textures are plain surfaces: pictures are made lockable, and the
     // studio's view is scaled into its texture by stretchLinear on several threads.
     bool software_ = false;
@@ -138,14 +151,15 @@ private:
     // The camera's view of an opaque world, scaled once to the output (see drawWorld).
     struct WorldView {
         SDL_Texture* target = nullptr;
-        SDL_Texture* source = nullptr;  // the world picture it was scaled from (compared only)
+        const void* source = nullptr;  // the world picture it was scaled from (SpriteEntry::id, compared only)
         SDL_Rect src{};
         SDL_FRect d{};
         SDL_Rect clip{};
         Color c;
     } worldView_;
-    void updateWorldView(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip, Color c);
-    bool stretchWorld(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip);
+    void updateWorldView(SpriteEntry& e, const std::string& file, const SDL_Rect& src, const SDL_FRect& d,
+                         const SDL_Rect& clip, Color c);
+    bool stretchWorld(SDL_Surface* world, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip);
     struct Fade {
         SDL_Texture* tex;
         double start, seconds;
