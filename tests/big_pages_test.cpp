@@ -28,16 +28,19 @@ bool filled(const void* p, std::size_t n) {
 TEST(BigPages, BlocksFromAMegabyteOnAreMappedAloneOnABigPageBoundaryAndSmallerOnesAreNot) {
     struct Case {
         std::size_t bytes;
-        bool alone;
+        bool forceAlone;  // allocateAlone instead of allocate
+        bool alone, aligned;
     };
-    for (const Case c : {Case{0, false}, Case{100, false}, Case{MiB - 1, false}, Case{MiB, true}, Case{7 * MiB + 3, true}}) {
-        SCOPED_TRACE(c.bytes);
-        void* p = BigPages::allocate(c.bytes);
+    for (const Case c : {Case{0, false, false, false}, Case{100, false, false, false}, Case{MiB - 1, false, false, false},
+                         Case{MiB, false, true, false}, Case{7 * MiB + 3, false, true, true},
+                         Case{100, true, true, false}, Case{2 * MiB, true, true, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.bytes << (c.forceAlone ? " alone" : ""));
+        void* p = c.forceAlone ? BigPages::allocateAlone(c.bytes) : BigPages::allocate(c.bytes);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);  // as malloc's
         EXPECT_EQ(BigPages::mappedAlone(p), c.alone);
-        if (c.alone) {
-            // The mapping starts at a big-page boundary, just before the block.
+        // A mapping that can hold a big page starts at a big-page boundary, just before the block.
+        if (c.aligned) {
             EXPECT_EQ((reinterpret_cast<std::uintptr_t>(p) - 16) % (2 * MiB), 0u);
         }
         fill(p, c.bytes);

@@ -24,22 +24,26 @@ struct alignas(16) Header {
 
 Header* headerOf(void* block) { return static_cast<Header*>(block) - 1; }
 
-// A mapping of its own starting on a big-page boundary (the kernel backs only whole aligned big
-// pages with big pages; the tail past the last one stays on small pages, so nothing is
-// resident that was not asked for).
+// A mapping of its own, starting on a big-page boundary when it can hold a big page (the
+// kernel backs only whole aligned big pages with big pages; the tail past the last one stays on
+// small pages, so nothing is resident that was not asked for).
 void* mapAlone(std::size_t bytes, bool& failed) {
     const std::size_t length = (sizeof(Header) + bytes + kPage - 1) & ~(kPage - 1);
-    void* raw = ::mmap(nullptr, length + kBig, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const std::size_t slack = length >= kBig ? kBig : 0;
+    void* raw = ::mmap(nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) {
         failed = true;
         return nullptr;
     }
     const auto base = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t start = (base + kBig - 1) & ~(kBig - 1);
-    if (start > base) ::munmap(raw, start - base);
-    if (const std::uintptr_t end = base + length + kBig; end > start + length)
-        ::munmap(reinterpret_cast<void*>(start + length), end - (start + length));
-    ::madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);  // a hint: small pages if refused
+    std::uintptr_t start = base;
+    if (slack) {
+        start = (base + kBig - 1) & ~(kBig - 1);
+        if (start > base) ::munmap(raw, start - base);
+        if (const std::uintptr_t end = base + length + slack; end > start + length)
+            ::munmap(reinterpret_cast<void*>(start + length), end - (start + length));
+        ::madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);  // a hint: small pages if refused
+    }
     auto* h = reinterpret_cast<Header*>(start);
     h->mapped = length;
     h->bytes = bytes;
@@ -68,6 +72,11 @@ void* allocate(std::size_t bytes) {
         if (void* p = mapAlone(bytes, failed)) return p;
     }
     return fromMalloc(bytes, false);
+}
+
+void* allocateAlone(std::size_t bytes) {
+    bool failed = false;
+    return mapAlone(bytes, failed);
 }
 
 void* allocateZeroed(std::size_t count, std::size_t size) {

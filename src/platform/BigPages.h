@@ -4,7 +4,8 @@
 // it takes to make them goes to the kernel handing out and clearing their memory one small
 // page at a time: some six thousand page faults for the studio picture on a tall screen.
 // Blocks of SDL (whose bitmaps these are) of a megabyte or more are therefore mapped on their
-// own, asked for with big pages, and given back whole when freed; smaller ones go to malloc.
+// own, asked for with big pages when they can hold one, and given back whole when freed;
+// smaller ones go to malloc.
 #include <cstddef>
 
 namespace zv::BigPages {
@@ -17,6 +18,9 @@ bool installForSdl();
 // it was made, so free and realloc take any block these gave out.
 void* allocate(std::size_t bytes);
 void* allocateZeroed(std::size_t count, std::size_t size);
+// A block on a mapping of its own whatever its size (on big pages from two megabytes), so
+// that freeing it gives its memory back at once, whichever thread made it.
+void* allocateAlone(std::size_t bytes);
 void* reallocate(void* block, std::size_t bytes);
 void release(void* block);
 // Whether BLOCK (from allocate) lives on a mapping of its own.

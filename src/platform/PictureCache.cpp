@@ -212,11 +212,12 @@ Raster readEntry(const fs::path& file, std::uint64_t key, std::string& why) {
     } else if (static_cast<std::uint64_t>(st.st_size) != sizeof h + h.pixelBytes) {
         why = "it is " + std::to_string(st.st_size) + " bytes instead of " + std::to_string(sizeof h + h.pixelBytes);
     } else {
-        // The pixels are read into a block of their own that the surface keeps: a picture the
+        // The pixels are read into a mapping of their own that the surface keeps: a picture the
         // renderer holds as it is (the studio, with a software renderer) is never copied again,
-        // and nothing refers to the file once it is read (a cache file changed meanwhile cannot
-        // pull pages from under a picture on screen).
-        void* block = BigPages::allocate(static_cast<std::size_t>(h.pixelBytes));
+        // nothing refers to the file once it is read (a cache file changed meanwhile cannot pull
+        // pages from under a picture on screen), and a picture copied into its texture gives
+        // its memory back at once, not to the heap of the worker thread that read it.
+        void* block = BigPages::allocateAlone(static_cast<std::size_t>(h.pixelBytes));
         auto keep = std::shared_ptr<void>(block, [](void* p) { BigPages::release(p); });
         errno = 0;
         if (!block) {
