@@ -57,12 +57,14 @@ Uint8 mul(Uint8 c, float alpha) { return static_cast<Uint8>(std::clamp(c * alpha
 // the old size's pictures, so that coming back to it costs nothing, until they add up).
 constexpr std::size_t kSpriteBudget = 192u << 20;
 
-// A world picture is rasterised once, at one and a half times the density at which the whole
-// picture's height would fill the node (a close-up of half the picture is stretched a little, as
-// a soft backdrop may be, and the first frame does not wait for a bitmap four times the screen).
+// A world picture is rasterised once, at a quarter more than the density at which the whole
+// picture's height would fill the node: the game's standard view, which sees some four fifths
+// of the studio's height, is then drawn texel for pixel, and a close-up is stretched a little,
+// as a soft backdrop may be. (At one and a half, the close-ups were sharper by a hair that
+// cannot be told behind the panels, for nearly half as much memory again.)
 std::pair<int, int> worldTextureSize(const Image& im, float dstH) {
     constexpr float kMaxTexture = 4096;
-    float texH = std::min(kMaxTexture, std::round(1.5f * dstH));
+    float texH = std::min(kMaxTexture, std::round(1.25f * dstH));
     float texW = std::round(texH * im.worldWidth / im.worldHeight);
     if (texW > kMaxTexture) {
         texH = std::round(texH * kMaxTexture / texW);
