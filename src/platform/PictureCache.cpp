@@ -193,8 +193,9 @@ SDL_Surface* rasteriseSvg(const std::string& bytes, int w, int h) {
     return whole;
 }
 
-// Reads the entry FILE for KEY. Empty result and no WHY: there is none; a WHY: it is unusable.
-Raster readEntry(const fs::path& file, std::uint64_t key, std::string& why) {
+// Reads the entry FILE for KEY, into a mapping of its own when ALONE (see below), else from the
+// heap. Empty result and no WHY: there is none; a WHY: it is unusable.
+Raster readEntry(const fs::path& file, std::uint64_t key, std::string& why, bool alone) {
     Raster r;
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return r;
@@ -212,12 +213,13 @@ Raster readEntry(const fs::path& file, std::uint64_t key, std::string& why) {
     } else if (static_cast<std::uint64_t>(st.st_size) != sizeof h + h.pixelBytes) {
         why = "it is " + std::to_string(st.st_size) + " bytes instead of " + std::to_string(sizeof h + h.pixelBytes);
     } else {
-        // The pixels are read into a mapping of their own that the surface keeps: a picture the
-        // renderer holds as it is (the studio, with a software renderer) is never copied again,
-        // nothing refers to the file once it is read (a cache file changed meanwhile cannot pull
-        // pages from under a picture on screen), and a picture copied into its texture gives
-        // its memory back at once, not to the heap of the worker thread that read it.
-        void* block = BigPages::allocateAlone(static_cast<std::size_t>(h.pixelBytes));
+        // The pixels are read into memory the surface keeps: a picture the renderer holds as it
+        // is (the studio, with a software renderer) is never copied again, and nothing refers to
+        // the file once it is read (a cache file changed meanwhile cannot pull pages from under
+        // a picture on screen). The worker threads read theirs into mappings of their own, which
+        // give their memory back whole when freed rather than to the worker's heap.
+        void* block = alone ? BigPages::allocateAlone(static_cast<std::size_t>(h.pixelBytes))
+                            : BigPages::allocate(static_cast<std::size_t>(h.pixelBytes));
         auto keep = std::shared_ptr<void>(block, [](void* p) { BigPages::release(p); });
         errno = 0;
         if (!block) {
@@ -344,7 +346,7 @@ Raster rasterise(const fs::path& file, int w, int h) {
     if (!dir.empty()) {
         entry = dir / (hex(key) + "-" + std::to_string(w) + "x" + std::to_string(h) + ".px");
         std::string why;
-        Raster cached = readEntry(entry, key, why);
+        Raster cached = readEntry(entry, key, why, true);
         if (cached.surface) {
             ++nLoaded;
             return cached;
@@ -422,7 +424,7 @@ Raster readMade(const std::string& kind, std::uint64_t key) {
     if (dir.empty()) return {};
     const fs::path entry = dir / (madePrefix(kind) + hex(key) + ".px");
     std::string why;
-    Raster r = readEntry(entry, key, why);
+    Raster r = readEntry(entry, key, why, false);
     if (r.surface) ++nLoaded;
     else if (!why.empty()) r.note = "picture cache: " + entry.string() + " is unusable (" + why + "); making it anew";
     return r;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 #include "platform/CameraView.h"
@@ -18,6 +20,7 @@
 #include "platform/Stretch.h"
 #include "platform/TextLayout.h"
 #include "platform/Time.h"
+#include "platform/WorkerPool.h"
 
 namespace zv {
 
@@ -93,8 +96,14 @@ struct Renderer::Preparation {
     std::vector<std::unique_ptr<Job>> jobs;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> cancelled{false};
-    std::vector<std::thread> workers;
     std::vector<bool> taken;  // by job: already turned into a texture
+    // The pixels of the pictures turned into textures, freed when the workers are done: giving
+    // back a mapping while they run costs every one of them a pause.
+    std::vector<std::shared_ptr<void>> spent;
+    // Tasks posted to the worker pool and not yet ended.
+    std::mutex m;
+    std::condition_variable ended;
+    int running = 0;
 
     // Takes the next job and does it; false when none is left.
     bool workOne() {
@@ -105,13 +114,21 @@ struct Renderer::Preparation {
         j.done.store(true, std::memory_order_release);
         return true;
     }
-    void work() {
-        while (workOne()) {
-        }
+    // Hands the jobs to N of the pool's threads as well.
+    void start(std::size_t n) {
+        running = static_cast<int>(n);
+        for (std::size_t i = 0; i < n; ++i)
+            WorkerPool::post([this] {
+                while (workOne()) {
+                }
+                std::lock_guard lock(m);
+                if (--running == 0) ended.notify_all();
+            });
     }
     ~Preparation() {
         cancelled = true;
-        for (auto& w : workers) w.join();
+        std::unique_lock lock(m);
+        ended.wait(lock, [&] { return running == 0; });
         for (auto& j : jobs)
             if (j->raster.surface) SDL_FreeSurface(j->raster.surface);  // its pixels go with the raster
     }
@@ -290,9 +307,7 @@ void Renderer::beginPrepare(Scene& scene) {
         prep_.reset();
         return;
     }
-    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    const std::size_t n = std::min<std::size_t>({prep_->jobs.size(), cores - 1, 8});
-    for (std::size_t i = 0; i < n; ++i) prep_->workers.emplace_back([p = prep_.get()] { p->work(); });
+    prep_->start(std::min<std::size_t>(prep_->jobs.size(), static_cast<std::size_t>(WorkerPool::threads())));
 }
 
 float Renderer::prepareStep() {
@@ -302,6 +317,7 @@ float Renderer::prepareStep() {
     for (std::size_t i = 0; i < p.jobs.size(); ++i) {
         Preparation::Job& j = *p.jobs[i];
         if (!p.taken[i] && j.done.load(std::memory_order_acquire)) {
+            p.spent.push_back(j.raster.pixels);
             keepRaster(std::get<0>(j.key), std::get<1>(j.key), std::get<2>(j.key), j.raster, j.world);
             p.taken[i] = true;
         }

@@ -1,96 +1,15 @@
 #include "platform/Stretch.h"
 
+#include "platform/WorkerPool.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace zv {
 
 namespace {
-
-// Threads that take the bands of one job at a time; the caller takes bands too and returns
-// when all are done. Made on first use and ended when the program ends.
-class BandPool {
-public:
-    static BandPool& get() {
-        static BandPool pool;
-        return pool;
-    }
-    int threads() const { return static_cast<int>(threads_.size()); }
-
-    void run(int count, const std::function<void(int)>& job) {
-        std::lock_guard one(runMutex_);  // one job at a time, whoever asks
-        {
-            std::lock_guard lock(m_);
-            job_ = &job;
-            count_ = count;
-            next_ = 0;
-            left_ = count;
-            ++round_;
-        }
-        wake_.notify_all();
-        work();
-        std::unique_lock lock(m_);
-        done_.wait(lock, [&] { return left_ == 0; });
-        job_ = nullptr;
-    }
-
-private:
-    BandPool() {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const unsigned n = std::min(cores, 8u) - 1;
-        for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { loop(); });
-    }
-    ~BandPool() {
-        {
-            std::lock_guard lock(m_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        for (auto& t : threads_) t.join();
-    }
-    void loop() {
-        std::uint64_t seen = 0;
-        for (;;) {
-            {
-                std::unique_lock lock(m_);
-                wake_.wait(lock, [&] { return stop_ || round_ != seen; });
-                if (stop_) return;
-                seen = round_;
-            }
-            work();
-        }
-    }
-    // Takes bands of the current job until none is left.
-    void work() {
-        for (;;) {
-            const std::function<void(int)>* job = nullptr;
-            int i = 0;
-            {
-                std::lock_guard lock(m_);
-                if (!job_ || next_ >= count_) return;
-                job = job_;
-                i = next_++;
-            }
-            (*job)(i);
-            std::lock_guard lock(m_);
-            if (--left_ == 0) done_.notify_all();
-        }
-    }
-
-    std::mutex runMutex_, m_;
-    std::condition_variable wake_, done_;
-    std::vector<std::thread> threads_;
-    const std::function<void(int)>* job_ = nullptr;
-    int count_ = 0, next_ = 0, left_ = 0;
-    std::uint64_t round_ = 0;
-    bool stop_ = false;
-};
 
 // The whole-texel source rectangle and whole-pixel destination rectangle of the part of the
 // copy of SRC over D that falls in the rows [y0, y1) and columns [x0, x1) of the output, by the
@@ -127,7 +46,7 @@ bool bandRects(const SDL_Rect& src, const SDL_FRect& fd, int x0, int x1, int y0,
 
 int stretchBands(int rows) {
     // Bands of at least 64 rows: below that, waking a thread costs more than it saves.
-    return std::clamp(rows / 64, 1, BandPool::get().threads() + 1);
+    return std::clamp(rows / 64, 1, WorkerPool::threads() + 1);
 }
 
 bool stretchLinear(SDL_Surface* src, const SDL_Rect& srcRect, SDL_Surface* dst, const SDL_FRect& d,
@@ -146,7 +65,7 @@ bool stretchLinear(SDL_Surface* src, const SDL_Rect& srcRect, SDL_Surface* dst, 
         band(0);
     } else {
         const std::function<void(int)> job = band;
-        BandPool::get().run(bands, job);
+        WorkerPool::run(bands, job);
     }
     return ok;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Bilinear scaling of a part of one 32-bit surface into a rectangle of another, shared out in
-// horizontal bands among a few threads kept for it. SDL's own scaler does each band; this is
-// what a software renderer's copy of a scaled texture does, in a fraction of the time on a
-// machine with cores to spare (a studio view of a full-HD screen is two million pixels).
+// horizontal bands among the worker pool's threads (WorkerPool.h). SDL's own scaler does each
+// band; this is what a software renderer's copy of a scaled texture does, in a fraction of the
+// time on a machine with cores to spare (a studio view of a full-HD screen is two million pixels).
 #include <SDL.h>
 
 namespace zv {
