@@ -706,10 +706,7 @@ void expectAnswersOk(Child& child, int n) {
 // The screen-sized bitmaps of a drawn frame sit on mappings asked for with big pages (the "hg"
 // flag of /proc/PID/smaps), which is what keeps their first frame from waiting on page faults.
 TEST_F(ProcessTest, ADrawnFramesBitmapsAreOnMappingsAskedForWithBigPages) {
-    // At 1080 x 1920, where the output surface (8 MB) can be held on big pages, as the studio
-    // picture can at every size; a smaller bitmap cannot fill one and is not asked for it.
-    Child child(ZV_BINARY, {"--headless", "--stdio", "--data-dir", data_.string(), "--lang", "en", "--board", "off",
-                            "--size", "1080x1920"},
+    Child child(ZV_BINARY, {"--headless", "--stdio", "--data-dir", data_.string(), "--lang", "en", "--board", "off"},
                 headlessEnv());
     child.send("frames 5\ndraw\n");
     expectAnswersOk(child, 2);

@@ -26,9 +26,14 @@ Header* headerOf(void* block) { return static_cast<Header*>(block) - 1; }
 
 // A mapping of its own, starting on a big-page boundary when it can hold a big page (the
 // kernel backs only whole aligned big pages with big pages; the tail past the last one stays on
-// small pages, so nothing is resident that was not asked for).
+// small pages, so nothing is resident that was not asked for). A block a little short of a
+// whole number of big pages (a 540 x 960 bitmap is 1.98 MB) is given the whole of them: a few
+// kilobytes more, and one fault where there would be five hundred. The pages are made resident
+// at once (one call instead of a fault per page), as the bitmaps are written whole straight
+// away; a kernel without that call leaves them to fault in as they are touched.
 void* mapAlone(std::size_t bytes, bool& failed) {
-    const std::size_t length = (sizeof(Header) + bytes + kPage - 1) & ~(kPage - 1);
+    std::size_t length = (sizeof(Header) + bytes + kPage - 1) & ~(kPage - 1);
+    if (const std::size_t whole = (length + kBig - 1) & ~(kBig - 1); whole - length <= length / 16) length = whole;
     const std::size_t slack = length >= kBig ? kBig : 0;
     void* raw = ::mmap(nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) {
@@ -44,6 +49,7 @@ void* mapAlone(std::size_t bytes, bool& failed) {
             ::munmap(reinterpret_cast<void*>(start + length), end - (start + length));
         ::madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);  // a hint: small pages if refused
     }
+    ::madvise(reinterpret_cast<void*>(start), length, MADV_POPULATE_WRITE);
     auto* h = reinterpret_cast<Header*>(start);
     h->mapped = length;
     h->bytes = bytes;
