@@ -3,6 +3,7 @@
 // asynchronous loads.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,7 @@ TEST_F(EngineTest, BrokenSceneFilesNameFileNodeAndProblem) {
         {R"({"nodes": [ {"name": "A", "components": [{"type": "Ghost"}]} ]})", "A", "unknown component 'Ghost'"},
         {R"({"nodes": [ {"name": "A", "components": [{"type": "Probe", "fields": {"speed": 1}}]} ]})", "A", "no field 'speed'"},
         {R"J({"nodes": [ {"name": "A", "components": [{"type": "Probe"}], "button": {"onClick": "Probe.HitText(main)"}} ]})J", "A", "bad argument 'main'"},
+        {R"({"preload": "main", "nodes": []})", "(scene)", "\"preload\" must be a list of scene names"},
     };
     useTestAssets();
     for (const Case& c : cases) {
@@ -635,6 +637,28 @@ TEST_F(EngineTest, AsyncLoadReportsAnUnreadableOrBrokenFileInTheFrameOfItsStage)
         EXPECT_FALSE(load->isDone);
         EXPECT_EQ(sceneName(), "test");
     }
+}
+
+// The scenes a scene names under "preload" are read and parsed on a worker as it starts; the
+// next load of one takes that document, once, and a preloaded file that does not parse fails
+// its load with the error a load of its own would give.
+TEST_F(EngineTest, APreloadedSceneIsParsedAheadForOneLoadAndItsErrorComesWithThatLoad) {
+    useTestAssets();
+    writeScene("next", R"({"nodes": [ {"name": "Early"} ]})");
+    writeScene("first", R"({"preload": ["next"], "nodes": [ {"name": "F"} ]})");
+    start("first", "en", 1);
+    std::optional<nlohmann::json> doc = SceneLoader::takeParsed(sceneFile("next"));
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ((*doc)["nodes"][0]["name"], "Early");
+    EXPECT_FALSE(SceneLoader::takeParsed(sceneFile("next")).has_value()) << "taken once";
+
+    writeScene("next", R"({"nodes": [ {"name": "A",, } ]})");
+    start("first", "en", 1);
+    SceneManager::LoadScene("next");
+    frames(1);
+    EXPECT_EQ(sceneName(), "first");
+    const std::string& error = app().engine().lastSceneError;
+    EXPECT_NE(error.find("next.json: syntax error"), std::string::npos) << error;
 }
 
 TEST_F(EngineTest, PauseStopsGameTimeAndTellsComponents) {

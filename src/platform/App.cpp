@@ -71,12 +71,7 @@ App::FileLock::~FileLock() {
 
 App::App(const AppOptions& o) : options_(o) {
     Log::setEcho(o.echoLog);
-    fs::path data = o.dataDir.empty() ? Paths::defaultDataDir() : o.dataDir;
-    Paths::setDataDir(data);
     std::error_code ec;
-    if (!fs::is_directory(data, ec)) throw StartupError("cannot create the data folder " + data.string());
-    dataLock_.fd = lockDataFolder(data);
-    Log::openFile(data / "zentrovan.log");
     fs::path assets = o.assetsDir.empty() ? Paths::defaultAssetsDir("/proc/self/exe") : o.assetsDir;
     if (!fs::is_directory(assets / "scenes", ec))
         throw StartupError("no asset folder at " + assets.string() + " (it needs scenes/; pass --assets DIR)");
@@ -84,6 +79,14 @@ App::App(const AppOptions& o) : options_(o) {
         if (!fs::is_regular_file(assets / "fonts" / f, ec))
             throw StartupError("missing font " + (assets / "fonts" / f).string());
     Paths::setAssetsDir(assets);
+    // The first scene and those it goes on to load are read and parsed on a worker while the
+    // rest of the start-up runs (the data folder, the profile, the sound).
+    SceneLoader::prefetch(sceneFile(o.scene));
+    fs::path data = o.dataDir.empty() ? Paths::defaultDataDir() : o.dataDir;
+    Paths::setDataDir(data);
+    if (!fs::is_directory(data, ec)) throw StartupError("cannot create the data folder " + data.string());
+    dataLock_.fd = lockDataFolder(data);
+    Log::openFile(data / "zentrovan.log");
     try {
         Settings::load(assets / "settings.json", data / "settings.json", o.settings);
     } catch (const Settings::SettingsError& e) {

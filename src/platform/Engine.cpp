@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Adverts.h"
 #include "platform/Animator.h"
@@ -117,19 +118,21 @@ bool Engine::applySceneChange() {
     try {
         switch (a.stage) {
             case 0:
-                a.text = SceneLoader::read(sceneFile(a.scene));
+                // A scene read and parsed ahead (SceneLoader::prefetch) is taken as it is.
+                if (std::optional<nlohmann::json> doc = SceneLoader::takeParsed(sceneFile(a.scene))) a.doc = std::move(*doc);
+                else a.text = SceneLoader::read(sceneFile(a.scene));
                 a.progress = 0.3f;
                 a.stage = 1;
                 return false;
             case 1:
-                a.doc = SceneLoader::parse(a.text, sceneFile(a.scene));
+                if (a.doc.is_null()) a.doc = SceneLoader::parse(a.text, sceneFile(a.scene));
                 a.text.clear();
                 a.progress = 0.6f;
                 a.stage = 2;
                 return false;
             case 2:
                 a.built = SceneLoader::fromJson(a.doc, sceneFile(a.scene), a.scene);
-                a.doc = nullptr;
+                SceneLoader::discard(std::exchange(a.doc, nullptr));
                 if (renderer_) renderer_->beginPrepare(*a.built);
                 a.stage = 3;
                 [[fallthrough]];

@@ -2,6 +2,7 @@
 // A loaded scene: its root nodes, its components in scene order and the tasks they started.
 // Destroying a scene ends its tasks first, then its components, then its nodes.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +106,19 @@ public:
     static nlohmann::json parse(const std::string& text, const std::string& file);
     static std::unique_ptr<Scene> fromJson(const nlohmann::json& doc, const std::string& file,
                                            const std::string& sceneName);
+    // Reads and parses FILE on a worker thread, and then the scenes it names under "preload"
+    // (names of scene files beside it: those it goes on to load), for loads to come; the game
+    // starts this before opening the profile and the sound, so that the menu's scene is parsed
+    // by the time the bootstrap asks for it. The next load of each (load, or takeParsed) gets
+    // the document; asking twice is harmless.
+    static void prefetch(const std::string& file);
+    // The document prefetched for FILE, waiting for it if it is still being made; nullopt when
+    // none was asked for (or it was taken already). A prefetch that failed throws its
+    // SceneError here, as reading and parsing would have.
+    static std::optional<nlohmann::json> takeParsed(const std::string& file);
+    // Lets a document whose scene is built go, on a worker thread (freeing one of a big scene
+    // takes a good part of a millisecond), and gives the memory it held back to the system.
+    static void discard(nlohmann::json doc);
 };
 
 }  // namespace zv

@@ -1,6 +1,13 @@
 // Scene files: JSON trees of nodes. See assets/scenes/README.md for the format.
+#include <malloc.h>
+
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
+#include <future>
+#include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -12,6 +19,7 @@
 #include "platform/Codecs.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/WorkerPool.h"
 
 namespace zv {
 using nlohmann::json;
@@ -637,8 +645,68 @@ json SceneLoader::parse(const std::string& text, const std::string& file) {
     }
 }
 
+namespace {
+std::mutex prefetchMutex;
+std::map<std::string, std::future<json>>& prefetched() {
+    static std::map<std::string, std::future<json>> docs;
+    return docs;
+}
+// Starts FILE's read and parse on the pool unless it is under way or waiting to be taken; false
+// when it was already asked for.
+bool startPrefetch(const std::string& file, std::promise<json>& promise) {
+    std::lock_guard lock(prefetchMutex);
+    if (prefetched().count(file)) return false;
+    prefetched().emplace(file, promise.get_future());
+    return true;
+}
+}  // namespace
+
+void SceneLoader::prefetch(const std::string& file) {
+    auto promise = std::make_shared<std::promise<json>>();
+    if (!startPrefetch(file, *promise)) return;
+    WorkerPool::post([file, promise] {
+        std::vector<std::string> next;
+        try {
+            json doc = parse(read(file), file);
+            if (auto p = doc.find("preload"); p != doc.end() && p->is_array())
+                for (const json& name : *p)
+                    if (name.is_string())
+                        next.push_back((std::filesystem::path(file).parent_path() / (name.get<std::string>() + ".json")).string());
+            promise->set_value(std::move(doc));
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+        for (const std::string& f : next) prefetch(f);
+    });
+}
+
+void SceneLoader::discard(json doc) {
+    // A scene's document is several times its file in memory; a prefetched one was made on a
+    // worker's heap, which keeps freed pages unless asked to give them back.
+    WorkerPool::post([doc = std::make_shared<json>(std::move(doc))]() mutable {
+        doc.reset();
+        malloc_trim(0);
+    });
+}
+
+std::optional<json> SceneLoader::takeParsed(const std::string& file) {
+    std::future<json> doc;
+    {
+        std::lock_guard lock(prefetchMutex);
+        auto it = prefetched().find(file);
+        if (it == prefetched().end()) return std::nullopt;
+        doc = std::move(it->second);
+        prefetched().erase(it);
+    }
+    return doc.get();
+}
+
 std::unique_ptr<Scene> SceneLoader::load(const std::string& file, const std::string& sceneName) {
-    return fromJson(parse(read(file), file), file, sceneName);
+    std::optional<json> doc = takeParsed(file);
+    if (!doc) doc = parse(read(file), file);
+    auto scene = fromJson(*doc, file, sceneName);
+    discard(std::move(*doc));
+    return scene;
 }
 
 std::unique_ptr<Scene> SceneLoader::fromJson(const json& doc, const std::string& file, const std::string& sceneName) {
@@ -647,7 +715,10 @@ std::unique_ptr<Scene> SceneLoader::fromJson(const json& doc, const std::string&
     Builder b{*scene, file, {}, {}, {}, {}, {}, {}};
     if (!doc.is_object())
         b.fail("", std::string("a scene file is an object with \"nodes\", not ") + (doc.is_array() ? "a list" : doc.type_name()));
-    b.checkKeys(doc, {"scene", "nodes", "comment"}, "scene", "");
+    b.checkKeys(doc, {"scene", "nodes", "comment", "preload"}, "scene", "");
+    if (auto p = doc.find("preload"); p != doc.end() &&
+        !(p->is_array() && std::all_of(p->begin(), p->end(), [](const json& n) { return n.is_string(); })))
+        b.fail("", "\"preload\" must be a list of scene names");
     auto roots = doc.find("nodes");
     if (roots == doc.end()) b.fail("", "a scene file needs \"nodes\"");
     if (!roots->is_array()) b.fail("", "\"nodes\" must be a list");

@@ -19,7 +19,7 @@ def scene():
     bootstrap = node("Bootstrap", components=[{"type": "pre_main", "fields": {"LS": "LoadingScreen"}}])
     return scene_file("bootstrap", "make_bootstrap.py",
                       "Runs once per launch: pre_main clears first_opening_ls and loads main through the loading screen.",
-                      [bootstrap, loading_screen()])
+                      [bootstrap, loading_screen()], preload=["main"])
 
 
 if __name__ == "__main__":

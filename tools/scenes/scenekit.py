@@ -213,11 +213,16 @@ def with_studio(nodes, kind):
 # Output: small lists and objects on one line, the tree indented
 
 
-def scene_file(name, script, about, nodes, notes=""):
+def scene_file(name, script, about, nodes, notes="", preload=()):
     """The document of scene NAME, written by tools/scenes/SCRIPT; ABOUT says what it is and
-    NOTES, if any, what an editor of the script should know."""
+    NOTES, if any, what an editor of the script should know. PRELOAD names the scenes it goes on
+    to load, which the game reads and parses ahead while it starts."""
     comment = f"{about} Written by tools/scenes/{script}: edit the script, not this file."
-    return {"scene": name, "comment": comment + (" " + notes if notes else ""), "nodes": nodes}
+    doc = {"scene": name, "comment": comment + (" " + notes if notes else "")}
+    if preload:
+        doc["preload"] = list(preload)
+    doc["nodes"] = nodes
+    return doc
 
 
 def dump(value, indent=0, lead=0):
