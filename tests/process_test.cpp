@@ -489,6 +489,9 @@ TEST_F(ProcessTest, ProfileStoreSurvivesARestart) {
 // Two copies on one data folder would each credit from their own memory; the second is refused
 // at launch, touching nothing, and the folder is free again once the first ends, even by a kill.
 TEST_F(ProcessTest, SecondCopyOnTheSameDataFolderIsRefused) {
+    // A lock file an earlier copy left with a longer process number than the next one writes.
+    std::filesystem::create_directories(data_);
+    writeFile(data_ / "zentrovan.lock", "4194304999\nleft over\n");
     auto first = startHeadless();
     first->send("setpref point int 300\n");
     ASSERT_EQ(json::parse(first->readLine().value_or("{}"))["ok"], true);
@@ -501,7 +504,8 @@ TEST_F(ProcessTest, SecondCopyOnTheSameDataFolderIsRefused) {
     EXPECT_EQ(r.out, "") << "refused before answering any command";
     auto said = lines(r.err);
     ASSERT_EQ(said.size(), 1u) << r.err;
-    EXPECT_NE(said[0].find("another copy of the game"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("another copy of the game (process " + std::to_string(first->pid()) + ")"), std::string::npos)
+        << said[0];
     EXPECT_NE(said[0].find(data_.string()), std::string::npos) << said[0];
 
     // The first copy goes on undisturbed.

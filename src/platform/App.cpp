@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,11 +57,17 @@ int lockDataFolder(const fs::path& data) {
                                " is already using the data folder " + data.string() + "; close it first");
         throw StartupError("cannot lock " + file.string() + ": " + std::strerror(why));
     }
-    // The holder's process number, for the message a second copy gives.
-    // (A read-only lock file still locks; the number is only a courtesy.)
+    // The holder's process number, for the message a second copy gives (which reads the first
+    // line). It is written over the last one, and the file cut after it only when the last was
+    // longer: emptying the file first made the file system free its block and wait on its
+    // journal, a millisecond of every launch. (A read-only lock file still locks; the number is
+    // only a courtesy.)
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()))
+    struct stat st {};
+    if (::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()))
         Log::error("cannot write the process number into " + file.string());
+    else if (::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(pid.size()))
+        (void)::ftruncate(fd, static_cast<off_t>(pid.size()));
     return fd;
 }
 }  // namespace
