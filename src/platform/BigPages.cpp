@@ -28,9 +28,7 @@ Header* headerOf(void* block) { return static_cast<Header*>(block) - 1; }
 // kernel backs only whole aligned big pages with big pages; the tail past the last one stays on
 // small pages, so nothing is resident that was not asked for). A block a little short of a
 // whole number of big pages (a 540 x 960 bitmap is 1.98 MB) is given the whole of them: a few
-// kilobytes more, and one fault where there would be five hundred. The pages are made resident
-// at once (one call instead of a fault per page), as the bitmaps are written whole straight
-// away; a kernel without that call leaves them to fault in as they are touched.
+// kilobytes more, and one fault where there would be five hundred.
 void* mapAlone(std::size_t bytes, bool& failed) {
     std::size_t length = (sizeof(Header) + bytes + kPage - 1) & ~(kPage - 1);
     if (const std::size_t whole = (length + kBig - 1) & ~(kBig - 1); whole - length <= length / 16) length = whole;
@@ -49,7 +47,6 @@ void* mapAlone(std::size_t bytes, bool& failed) {
             ::munmap(reinterpret_cast<void*>(start + length), end - (start + length));
         ::madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);  // a hint: small pages if refused
     }
-    ::madvise(reinterpret_cast<void*>(start), length, MADV_POPULATE_WRITE);
     auto* h = reinterpret_cast<Header*>(start);
     h->mapped = length;
     h->bytes = bytes;
