@@ -11,13 +11,16 @@
 namespace zv::WorkerPool {
 namespace {
 
+// The threads are started as work comes, one at a time, by whoever finds work waiting and no
+// thread free for it: the first by the thread that posts, the others mostly by the workers
+// themselves, so that the game's main thread does not pay for starting all of them at once.
 class Pool {
 public:
     static Pool& get() {
         static Pool pool;
         return pool;
     }
-    int threads() const { return static_cast<int>(threads_.size()); }
+    int capacity() const { return most_; }
 
     void run(int count, const std::function<void(int)>& job) {
         std::lock_guard one(runMutex_);
@@ -27,6 +30,7 @@ public:
             count_ = count;
             next_ = 0;
             left_ = count;
+            growIfWanted();
         }
         wake_.notify_all();
         while (takeBand()) {
@@ -40,16 +44,13 @@ public:
         {
             std::lock_guard lock(m_);
             tasks_.push_back(std::move(task));
+            growIfWanted();
         }
         wake_.notify_one();
     }
 
 private:
-    Pool() {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const unsigned n = std::clamp(cores, 2u, 8u) - 1;
-        for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { loop(); });
-    }
+    Pool() : most_(static_cast<int>(std::clamp(std::max(1u, std::thread::hardware_concurrency()), 2u, 8u) - 1)) {}
     ~Pool() {
         {
             std::lock_guard lock(m_);
@@ -60,19 +61,37 @@ private:
     }
 
     bool bandsLeft() const { return job_ && next_ < count_; }
+    bool workWaiting() const { return bandsLeft() || !tasks_.empty(); }
+
+    // With m_ held: one more thread when work waits, no thread is free or about to be, and there
+    // is room. A thread that takes work starts the next one if more is waiting, so a burst of
+    // tasks grows the pool a thread at a time from inside it.
+    void growIfWanted() {
+        if (idle_ + starting_ == 0 && workWaiting() && static_cast<int>(threads_.size()) < most_) {
+            ++starting_;
+            threads_.emplace_back([this] { loop(); });
+        }
+    }
 
     // Bands first (a frame waits for them), then tasks.
     void loop() {
+        {
+            std::lock_guard lock(m_);
+            --starting_;
+        }
         for (;;) {
             std::function<void()> task;
             {
                 std::unique_lock lock(m_);
-                wake_.wait(lock, [&] { return stop_ || bandsLeft() || !tasks_.empty(); });
+                ++idle_;
+                wake_.wait(lock, [&] { return stop_ || workWaiting(); });
+                --idle_;
                 if (stop_) return;
                 if (!bandsLeft()) {
                     task = std::move(tasks_.front());
                     tasks_.pop_front();
                 }
+                growIfWanted();  // more waiting than this thread takes
             }
             if (task) task();
             else while (takeBand()) {
@@ -96,9 +115,11 @@ private:
         return true;
     }
 
+    const int most_;
     std::mutex runMutex_, m_;
     std::condition_variable wake_, done_;
     std::vector<std::thread> threads_;
+    int idle_ = 0, starting_ = 0;
     std::deque<std::function<void()>> tasks_;
     const std::function<void(int)>* job_ = nullptr;
     int count_ = 0, next_ = 0, left_ = 0;
@@ -107,7 +128,7 @@ private:
 
 }  // namespace
 
-int threads() { return Pool::get().threads(); }
+int threads() { return Pool::get().capacity(); }
 void run(int count, const std::function<void(int)>& job) { Pool::get().run(count, job); }
 void post(std::function<void()> task) { Pool::get().post(std::move(task)); }
 

@@ -8,7 +8,8 @@
 
 namespace zv::WorkerPool {
 
-// How many threads the pool has: one fewer than the cores, at most seven, at least one.
+// How many threads the pool has once all are started: one fewer than the cores, at most seven,
+// at least one. They are started as work comes for them.
 int threads();
 
 // Runs JOB(0) .. JOB(COUNT - 1) on the pool's free threads and on the caller, and returns when
