@@ -661,6 +661,34 @@ TEST_F(EngineTest, APreloadedSceneIsParsedAheadForOneLoadAndItsErrorComesWithTha
     EXPECT_NE(error.find("next.json: syntax error"), std::string::npos) << error;
 }
 
+// A list that makes its rows as it needs them copies a row of pictures and texts whole; a node
+// with a control or a component under it is not copied at all.
+TEST_F(EngineTest, ANodeOfPicturesAndTextsIsCopiedWholeAndOneWithControlsIsNot) {
+    launchScene(kScene);
+    Node& row = *app().scene().resolve("Canvas/Row2");
+    row.text()->color = Color::rgb(4, 5, 6);
+    row.translate = {3, 4};
+    std::unique_ptr<Node> copy = row.copyPlain("Row9");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->name(), "Row9");
+    EXPECT_EQ(copy->tag(), "row");
+    EXPECT_EQ(copy->parent(), nullptr);
+    ASSERT_TRUE(copy->text());
+    EXPECT_EQ(copy->text()->text(), row.text()->text());
+    EXPECT_EQ(copy->text()->color, row.text()->color);
+    EXPECT_EQ(copy->text()->fontSize(), row.text()->fontSize());
+    EXPECT_EQ(copy->rect.top, row.rect.top);
+    EXPECT_EQ(copy->translate.x, 3);
+    // The panel holds buttons with bindings: no copy, rather than one that does nothing.
+    EXPECT_FALSE(app().scene().resolve("Canvas/Panel")->copyPlain("Panel2"));
+    EXPECT_FALSE(app().scene().resolve("Logic")->copyPlain("Logic2")) << "it holds a component";
+    // A copy of the panel's label, given to the canvas, is drawn like any node of the scene.
+    Node& canvas = *app().scene().resolve("Canvas");
+    Node& label = canvas.addChild(app().scene().resolve("Canvas/Panel/Label")->copyPlain("Copied"));
+    EXPECT_EQ(app().scene().resolve("Canvas/Copied"), &label);
+    EXPECT_EQ(label.text()->text(), "hello");
+}
+
 TEST_F(EngineTest, PauseStopsGameTimeAndTellsComponents) {
     launchScene(kScene);
     frames(1);

@@ -53,11 +53,14 @@ protected:
         cmd("idle 20");
     }
     bool active(const std::string& path) { return node(path)["activeInHierarchy"]; }
+    // The list makes its rows as the board fills them: one not made yet is not shown either.
+    bool made(const std::string& path) { return app().scene().resolve(path) != nullptr; }
+    bool shown(const std::string& path) { return made(path) && active(path); }
     std::string text(const std::string& path) { return node(path)["text"]; }
     json sprite(const std::string& path) { return node(path)["sprite"]; }
     int rowsShown() {
         int n = 0;
-        for (int k = 1; k <= 197; ++k) n += active(row(k)) ? 1 : 0;
+        for (int k = 1; k <= 197; ++k) n += shown(row(k)) ? 1 : 0;
         return n;
     }
     // Where the node lies on the logical screen.
@@ -129,12 +132,14 @@ TEST_F(LeaderboardScreenTest, TheBoardAsThePlayerSeesIt) {
         EXPECT_EQ(active(kCup + "/Empty"), c.shown == 0);
         if (c.shown > 3) {
             EXPECT_EQ(text(row(1) + "/Rank"), "4");
-            EXPECT_LT(where(row(1)).y, where(row(2)).y);
+            if (c.shown > 4) {
+                EXPECT_LT(where(row(1)).y, where(row(2)).y);
+            }
             const int last = c.shown - 3;
             EXPECT_EQ(text(row(last) + "/Rank"), std::to_string(c.shown));
             EXPECT_EQ(text(row(last) + "/Nick"), c.last);
             if (last < 197) {
-                EXPECT_FALSE(active(row(last + 1)));
+                EXPECT_FALSE(shown(row(last + 1)));
             }
         }
         // The own row: the rank, and what the player holds.
@@ -206,7 +211,7 @@ TEST_F(LeaderboardScreenTest, TheListScrollsByWheelAndDragAndStopsAtItsLastRow) 
     EXPECT_GE(last.y, list.y);
     EXPECT_LE(last.y + last.h, list.y + list.h);
     EXPECT_EQ(text(row(38) + "/Nick"), "Me");
-    EXPECT_FALSE(active(row(39)));
+    EXPECT_FALSE(shown(row(39)));
     cmd("drag " + kList + " 0 400");
     EXPECT_GT(where(row(38)).y, last.y + 300);
     cmd("drag " + kList + " 0 100000");

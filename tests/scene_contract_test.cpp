@@ -314,10 +314,9 @@ std::vector<Place> menuContract() {
         {"panel_nick_change_1_time", {CO::kChange, CO::kLabel}, "Label"},
         {"panel_nick_change_1_time", {CO::kBack}, "Back"},
         {"panel_nick_change_1_time", {CO::kBack, CO::kLabel}, "Label"},
-        // The leaderboard's list: the first row and the last one (rank 200).
+        // The leaderboard's list: its first row, of which the menu makes the others.
         {"panel_cup_alt", {0}, "Row1"},
-        {"panel_cup_alt", {196}, "Row197"},
-        {"panel_cup_alt", {196, LR::kRank}, "Rank"},
+        {"panel_cup_alt", {0, LR::kRank}, "Rank"},
         {"panel_cup_alt", {0, LR::kPictures}, "FrameBack"},
         {"panel_cup_alt", {0, LR::kPictures + 1}, "Avatar"},
         {"panel_cup_alt", {0, LR::kPictures + 2}, "Frame"},
@@ -421,10 +420,11 @@ TEST_F(SceneShapeTest, TheShippedMenuScenePutsEachPanelsNodesWhereTheCodeReaches
             EXPECT_EQ(l.sprites[i]->name, l.folder + number + ".svg");
         }
     }
-    // The leaderboard screen: 197 rows after the podium, ranked 4 to 200, and the podium's and
-    // the own row's widgets, each one of its own.
-    EXPECT_EQ(menu.panel_cup_alt->childCount(), 197u);
-    EXPECT_EQ(menu.panel_cup_alt->child(196)->child(LeaderRowView::kRank)->text()->text(), "200");
+    // The leaderboard screen: the list's first row after the podium, ranked 4 (the menu makes
+    // the rows down to rank 200 as copies of it), and the podium's and the own row's widgets,
+    // each one of its own.
+    EXPECT_EQ(menu.panel_cup_alt->childCount(), 1u);
+    EXPECT_EQ(menu.panel_cup_alt->child(0)->child(LeaderRowView::kRank)->text()->text(), "4");
     struct Widgets { const char* field; size_t count; std::vector<const void*> got; };
     auto all = [](const auto& list) { return std::vector<const void*>(list.begin(), list.end()); };
     const Widgets lists[] = {{"nicking", 4, all(menu.nicking)},          {"sirammages", 4, all(menu.sirammages)},
@@ -467,7 +467,7 @@ TEST_F(SceneShapeTest, AMenuSceneOfTheWrongShapeDoesNotLoadAndNamesThePanelAndPo
          "Canvas/panel_nick_change_1_time/Back",
          "mainmenu.panel_nick_change_1_time child 3 child 0 (back button label) is missing"},
         {"the leaderboard row's score without its text",
-         [](json& s) { nodeAt(s, "Canvas/panel_cup/List/panel_cup_alt/Row{n}/Score").erase("text"); },
+         [](json& s) { nodeAt(s, "Canvas/panel_cup/List/panel_cup_alt/Row1/Score").erase("text"); },
          "Canvas/panel_cup/List/panel_cup_alt/Row1",
          "mainmenu.panel_cup_alt child 0 child 5 (score) is 'Score', which has no text"},
     };

@@ -46,18 +46,27 @@ struct LeaderRowView {
     Text& score;
 };
 
-// The leaderboard's list: every row of the content mainmenu.panel_cup_alt, which the loader
-// repeats from one template; the content's height in the scene over its rows is how far apart
-// they stand.
+// The leaderboard's list: the rows of the content mainmenu.panel_cup_alt. The scene holds the
+// first (the content as tall as one row and the space after it, which is how far apart the
+// rows stand); the others are copies of it, made as the board fills them, each ranked one more
+// than the row above it. A menu whose board never opens builds one row instead of 197.
 struct LeaderListView {
     Node& content;
     std::vector<LeaderRowView> rows;
     float rowHeight = 0;  // from the top of one row to the top of the next
-    // Binds the rows and stacks them one under the other from the content's top.
-    static LeaderListView bind(const PanelBinder& content);
-    // Shows the first COUNT rows and hides the rest; the content becomes as tall as the rows
-    // shown, so the list scrolls over them and no further, and starts again from its top.
+    size_t most = 0;      // how many rows the list may have
+    // Binds the rows the scene holds and stacks them one under the other from the content's top.
+    static LeaderListView bind(const PanelBinder& content, size_t most);
+    // Makes rows until there are COUNT; false when COUNT is more than `most`, or a row cannot
+    // be copied (it holds more than pictures and texts), and then it makes none.
+    bool reach(size_t count);
+    // Shows the first COUNT rows (made if need be) and hides the rest; the content becomes as
+    // tall as the rows shown, so the list scrolls over them and no further, and starts again
+    // from its top.
     void show(size_t count);
+
+private:
+    LeaderRowView bindRow(Node& row);
 };
 
 }  // namespace zv

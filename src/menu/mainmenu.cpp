@@ -176,7 +176,7 @@ void mainmenu::Awake() {
     if (namePanel) name_.emplace(NamePanelView::bind(PanelBinder(*this, "namePanel", namePanel)));
     if (panel_nick_change_1_time)
         offer_.emplace(ChangeOfferView::bind(PanelBinder(*this, "panel_nick_change_1_time", panel_nick_change_1_time)));
-    if (panel_cup_alt) leaders_.emplace(LeaderListView::bind(PanelBinder(*this, "panel_cup_alt", panel_cup_alt)));
+    if (panel_cup_alt) leaders_.emplace(LeaderListView::bind(PanelBinder(*this, "panel_cup_alt", panel_cup_alt), kListRows));
     // Until the board answers the list holds no rows: blank copies of the template would stand
     // under the "rankings will appear here" line.
     if (leaders_) leaders_->show(0);

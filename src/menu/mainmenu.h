@@ -51,6 +51,8 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RankRow, nick, avatar, score, frame)
 
 class mainmenu : public Component {
 public:
+    // The board's places the leaderboard shows: the podium's three, then the list's rows.
+    static constexpr std::size_t kPodiumPlaces = 3, kListRows = 197;
     mainmenu();
     ~mainmenu() override;
     static void describe(Describe<mainmenu>& d);

@@ -16,8 +16,8 @@
 namespace zv {
 
 namespace {
-constexpr size_t kPodium = 3;
-constexpr int kPlaces = 200;  // the podium and the list: the 200 best
+constexpr size_t kPodium = mainmenu::kPodiumPlaces;
+constexpr int kPlaces = static_cast<int>(kPodium + mainmenu::kListRows);  // the podium and the list: the 200 best
 constexpr size_t kOwn = 3;  // the own row's place in nicking, sirammages and sccoring
 
 template <class W>
@@ -90,7 +90,7 @@ void mainmenu::set_rank(int sira, std::string nick, int avatar, std::int64_t sco
         setText(at(sccoring, k), shownScore(score));
         return;
     }
-    if (!leaders_ || k - kPodium >= leaders_->rows.size()) return;
+    if (!leaders_ || !leaders_->reach(k - kPodium + 1)) return;
     LeaderRowView& row = leaders_->rows[k - kPodium];
     row.pictures.avatar.image()->sprite = picture(genderSprites, avatar);
     row.nick.setText(shown);

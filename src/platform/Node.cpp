@@ -104,6 +104,53 @@ std::string Node::path() const {
     return parent_->path() + "/" + name_;
 }
 
+std::unique_ptr<Node> Node::copyPlain(std::string name) const {
+    if (!components_.empty() || button_ || slider_ || textInput_ || dropdown_ || scroll_ || camera_ || animator_ ||
+        !audio_.empty() || onEnter.target || onLeave.target || fades_)
+        return nullptr;
+    auto n = std::make_unique<Node>(scene_, std::move(name));
+    n->tag_ = tag_;
+    n->active_ = active_;
+    n->rect = rect;
+    n->translate = translate;
+    n->scale = scale;
+    n->alpha = alpha;
+    if (text_) {
+        Text& t = n->addText();
+        t.setText(text_->text());
+        t.setBold(text_->bold());
+        t.setFontSize(text_->fontSize());
+        t.color = text_->color;
+        t.halign = text_->halign;
+        t.valign = text_->valign;
+        t.wrap = text_->wrap;
+        t.minFontSize = text_->minFontSize;
+        t.shrinkTo = text_->shrinkTo;
+        t.leanLeft = text_->leanLeft;
+        t.leanRight = text_->leanRight;
+        t.raycastTarget = text_->raycastTarget;
+    }
+    if (image_) {
+        Image& im = n->addImage();
+        im.sprite = image_->sprite;
+        im.color = image_->color;
+        im.fillAmount = image_->fillAmount;
+        im.fillMethod = image_->fillMethod;
+        im.fillFromEnd = image_->fillFromEnd;
+        im.preserveAspect = image_->preserveAspect;
+        im.raycastTarget = image_->raycastTarget;
+        im.cornerRadius = image_->cornerRadius;
+        im.worldWidth = image_->worldWidth;
+        im.worldHeight = image_->worldHeight;
+    }
+    for (const auto& c : children_) {
+        auto copy = c->copyPlain(c->name_);
+        if (!copy) return nullptr;
+        n->addChild(std::move(copy));
+    }
+    return n;
+}
+
 Text& Node::addText() { if (!text_) text_ = std::make_unique<Text>(*this); return *text_; }
 Image& Node::addImage() { if (!image_) image_ = std::make_unique<Image>(*this); return *image_; }
 Button& Node::addButton() { if (!button_) button_ = std::make_unique<Button>(*this); return *button_; }

@@ -59,6 +59,11 @@ public:
     size_t indexInParent() const;
     // "Root/child/child" from the scene root.
     std::string path() const;
+    // A copy of this node and everything under it, named NAME (the children keep their names),
+    // for a list that makes its rows as it needs them. Only drawing is copied: a node in the
+    // subtree with a component, a control, a camera, an animator, sound or pointer bindings
+    // cannot be copied, and then this gives nullptr. The copy belongs to no parent yet.
+    std::unique_ptr<Node> copyPlain(std::string name) const;
 
     RectSpec rect;
     // Animated transform and group alpha, applied on top of the rectangle.

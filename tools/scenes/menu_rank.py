@@ -8,14 +8,13 @@ empty-board text, 6 the back button, 7 the close button.
 
 A podium spot, a list row and the own row share one order of children (MenuViews.h): 0 the rank
 (on a spot, the pedestal that carries it), 1 the frame background, 2 the avatar, 3 the frame, 4
-the nick, 5 the score. The list's 197 rows are one template that the loader repeats; mainmenu
-stacks them one under the other, the content's height over the rows apart, and shows as many
-as the board has players.
+the nick, 5 the score. The list holds its first row (rank 4) in a content as tall as one row and
+the space under it; mainmenu makes the others, up to 197 (rank 200), as copies of it when the
+board fills them, stacks them that far apart, and shows as many as the board has players.
 """
 from scenekit import CYAN, GOLD, GOLD_LIGHT, INK, WHITE, close_button, image, label, node, pill, text, veil
 
 PANEL = "panel_cup"
-LIST_ROWS = 197  # ranks 4 to 200
 ROW_HEIGHT = 116
 ROW_PITCH = 126  # the rows stand this far apart: the content's height over its rows
 LIST_BOX = [50, 762, 980, 6 * ROW_PITCH]
@@ -75,9 +74,10 @@ def podium():
 
 
 def rank_list():
-    row = line("{n+3}", GOLD, "art/rank_row.svg", [0, 0, LIST_BOX[2], ROW_HEIGHT])
-    row.update({"name": "Row{n}", "repeat": LIST_ROWS})
-    content = node("panel_cup_alt", rect={"anchor": [0, 0, 1, 0], "offset": [0, 0, 0, LIST_ROWS * ROW_PITCH]},
+    # The first row; the menu makes the others as copies of it when the board fills them.
+    row = line("4", GOLD, "art/rank_row.svg", [0, 0, LIST_BOX[2], ROW_HEIGHT])
+    row["name"] = "Row1"
+    content = node("panel_cup_alt", rect={"anchor": [0, 0, 1, 0], "offset": [0, 0, 0, ROW_PITCH]},
                    children=[row])
     # The list itself is drawn by its rows alone: a backdrop under them would paint every pixel twice.
     return node("List", LIST_BOX, image=image(color=[0, 0, 0, 0]), scroll={"vertical": True},
