@@ -2,12 +2,15 @@
 // resize keeps, opaque pictures over what they cover, pictures readied by the loading screen,
 // and the fade between scenes.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -184,6 +187,36 @@ TEST_F(PictureCacheTest, TheFirstTextStoredRemovesTheTextEntriesOfAnotherBuild) 
     }
     EXPECT_EQ(texts, 1);
     EXPECT_EQ(pictures, 2) << "the pictures' entries stay";
+}
+
+// Entries no launch has used for a month go when the game closes (an older look of a picture,
+// a window size no longer used), and so do half-written ones a day old; what was used lately,
+// and files that are not entries, stay.
+TEST_F(PictureCacheTest, ClosingRemovesTheEntriesNoLaunchUsedForAMonth) {
+    relaunch();
+    frame();  // the two pictures' entries, used now
+    const fs::path dir = cacheHome_ / "zentrovan";
+    auto aged = [](const fs::path& f, int days) {
+        const std::time_t t = std::time(nullptr) - static_cast<std::time_t>(days) * 86400;
+        const timespec times[2] = {{t, 0}, {t, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), times, 0), 0) << f;
+    };
+    struct Case { const char* name; int days; bool stays; };
+    const Case cases[] = {
+        {"0123456789abcdef-1080x1440.px", 31, false},  // a picture of a size no longer drawn
+        {"fedcba9876543210-540x960.px", 29, true},     // used within the month
+        {"0123456789abcdef-20x20.px.tmp123-0ff", 2, false},
+        {"0123456789abcdef-30x30.px.tmp123-0ff", 0, true},  // may be being written now
+        {"notes.txt", 400, true},
+    };
+    for (const Case& c : cases) {
+        writeFile(dir / c.name, "x");
+        aged(dir / c.name, c.days);
+    }
+    const size_t before = entries().size();
+    relaunch();  // closes the game that ran
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), c.stays) << c.name;
+    EXPECT_EQ(entries().size(), before - 2) << "the entries of the last launch stay";
 }
 
 TEST_F(PictureCacheTest, AResizeBackToASizeSeenRasterisesNothing) {

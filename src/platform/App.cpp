@@ -127,6 +127,8 @@ App::~App() {
     Http::finish(2.0);
     UserReporting::Reset();
     offscreen_.reset();
+    // Pictures no launch has drawn for a month go: an older look, a screen size no longer used.
+    PictureCache::pruneUnused();
     if (soft_) SDL_DestroyRenderer(soft_);
     if (surface_) SDL_FreeSurface(surface_);
     Audio::setBackend(makeSilentAudio());

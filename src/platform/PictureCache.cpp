@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -450,6 +451,27 @@ std::string storeMade(const std::string& kind, std::uint64_t key, SDL_Surface* s
     if (!err.empty() && writable.exchange(false))
         return "picture cache: cannot write to " + dir.string() + " (" + err + "); pictures are drawn anew at each launch";
     return {};
+}
+
+int pruneUnused(int days) {
+    const fs::path dir = folder();
+    if (dir.empty()) return 0;
+    const std::time_t now = std::time(nullptr);
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& f = it->path();
+        const std::string name = f.filename().string();
+        const bool entry = f.extension() == ".px", partial = name.find(".px.tmp") != std::string::npos;
+        struct stat st {};
+        if ((!entry && !partial) || ::lstat(f.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const std::time_t used = std::max(st.st_atime, st.st_mtime);
+        const double idle = std::difftime(now, used);
+        if (idle < (partial ? 86400.0 : 86400.0 * days)) continue;
+        std::error_code gone;
+        if (fs::remove(f, gone)) ++removed;
+    }
+    return removed;
 }
 
 Counts counts() { return {nRasterised.load(), nLoaded.load(), nRewritten.load()}; }

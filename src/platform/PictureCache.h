@@ -56,6 +56,12 @@ std::string storeMade(const std::string& kind, std::uint64_t key, SDL_Surface* s
 std::uint64_t hash(const void* bytes, std::size_t n, std::uint64_t seed = 14695981039346656037ull);
 std::uint64_t programIdentity();
 
+// Removes the entries no launch has read or written for DAYS days (the file system's access
+// time, which it keeps to the day, or else their last writing), and half-written ones a day old:
+// pictures of a size or a look the game no longer draws. Returns how many it removed. The game
+// does it as it closes.
+int pruneUnused(int days = 30);
+
 // What rasterise() did since the start (or the last reset): tests and benchmarks read them.
 struct Counts {
     std::uint64_t rasterised = 0;  // pictures drawn from their source
