@@ -1,6 +1,7 @@
 // zentrovan: the game. With --headless --stdio it runs without a window and is driven one
 // command per line (see the README).
 #include <SDL.h>
+#include <malloc.h>
 
 #include <charconv>
 #include <cstdio>
@@ -100,6 +101,10 @@ bool isLanguageCode(std::string_view code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Blocks under a megabyte come from the heap: mapping and unmapping each one takes the
+    // process's memory-map lock, which every thread's page faults wait on. (SDL's bitmaps of a
+    // megabyte and more are mapped alone, by BigPages.)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     zv::BigPages::installForSdl();  // before SDL allocates anything
     static const std::set<std::string> kTakesValue{"--data-dir", "--assets",     "--lang",       "--scene", "--seed",
                                                    "--dt",       "--size",       "--exit-after", "--screenshot",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -10,6 +11,8 @@
 
 namespace zv::WorkerPool {
 namespace {
+
+constexpr std::size_t kHeapRoom = std::size_t{960} << 10;
 
 // The threads are started as work comes, one at a time, by whoever finds work waiting and no
 // thread free for it: the first by the thread that posts, the others mostly by the workers
@@ -75,6 +78,15 @@ private:
 
     // Bands first (a frame waits for them), then tasks.
     void loop() {
+        // The thread's heap is grown once, by most of a megabyte: the C library grows a worker's
+        // heap a page at a time otherwise, and every growth takes the process's memory-map lock,
+        // which the main thread's page faults then wait for (a scene parsed on a worker grew it
+        // a hundred times). Freed at once, the pages are given back; the room stays.
+        {
+            auto* volatile block = static_cast<char*>(std::malloc(kHeapRoom));
+            if (block) block[0] = 0;
+            std::free(block);
+        }
         {
             std::lock_guard lock(m_);
             --starting_;
