@@ -13,9 +13,10 @@
 namespace {
 
 // The minimal program's peak resident memory in KiB (it prints it), drawn at 540 x 960 like the
-// game, with the mixer at MIXER ("" for none), or -1 when it failed.
-long minimalProgramKiB(const std::string& mixer) {
-    std::string cmd = std::string("'") + ZV_MINIMAL_SDL + "' 540x960 '" + ZV_ASSETS_DIR + "/fonts/DejaVuSans.ttf'";
+// game, with the mixer at MIXER ("" for none), or -1 when it failed. BINARY is the build that
+// links SDL_mixer (ZV_MINIMAL_SDL) unless told otherwise.
+long minimalProgramKiB(const std::string& mixer, const char* binary = ZV_MINIMAL_SDL) {
+    std::string cmd = std::string("'") + binary + "' 540x960 '" + ZV_ASSETS_DIR + "/fonts/DejaVuSans.ttf'";
     if (!mixer.empty()) cmd += " " + mixer;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
@@ -31,7 +32,7 @@ void BM_AudioGameScreenPeakMemory(benchmark::State& state) {
     // Rate 0 is the silent backend of headless runs: the game without its sound, for comparison.
     const std::string mixer =
         state.range(0) > 0 ? std::to_string(state.range(0)) + "x" + std::to_string(state.range(1)) : "";
-    long game = 0, minimal = 0, minimalWithMixer = 0;
+    long game = 0, minimal = 0, minimalWithMixer = 0, plain = 0;
     // The screen is drawn, not saved: a screenshot would load the image library and copy the
     // screen twice, which neither a player's game nor the minimal program does.
     const std::string script = "wait 3\ndraw\nwait 5\ndraw\nquit\n";
@@ -52,18 +53,23 @@ void BM_AudioGameScreenPeakMemory(benchmark::State& state) {
         }
         state.SetIterationTime(run.exit);
         game = std::max(game, run.maxRssKiB);
-        const long m = minimalProgramKiB(""), mm = minimalProgramKiB(mixer);
-        if (m <= 0 || mm <= 0) {
+        const long m = minimalProgramKiB(""), mm = minimalProgramKiB(mixer), p = minimalProgramKiB("", ZV_MINIMAL_BINARY);
+        if (m <= 0 || mm <= 0 || p <= 0) {
             state.SkipWithError("the minimal SDL2 program failed");
             return;
         }
         minimal = std::max(minimal, m);
         minimalWithMixer = std::max(minimalWithMixer, mm);
+        plain = std::max(plain, p);
     }
     state.counters["game_MiB"] = static_cast<double>(game) / 1024.0;
     state.counters["minimal_MiB"] = static_cast<double>(minimal) / 1024.0;
     state.counters["minimal_mixer_MiB"] = static_cast<double>(minimalWithMixer) / 1024.0;
     state.counters["ratio"] = static_cast<double>(game) / static_cast<double>(minimal);
+    // The same against the minimal program built without SDL_mixer at all (its libraries are
+    // some 2.9 MB of the figure above, which the game only maps once it opens a sound device).
+    state.counters["minimal_plain_MiB"] = static_cast<double>(plain) / 1024.0;
+    state.counters["ratio_plain"] = static_cast<double>(game) / static_cast<double>(plain);
 }
 BENCHMARK(BM_AudioGameScreenPeakMemory)
     ->Args({0, 0})
