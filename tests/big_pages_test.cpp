@@ -28,14 +28,13 @@ bool filled(const void* p, std::size_t n) {
 TEST(BigPages, BlocksFromAMegabyteOnAreMappedAloneOnABigPageBoundaryAndSmallerOnesAreNot) {
     struct Case {
         std::size_t bytes;
-        bool forceAlone;  // allocateAlone instead of allocate
         bool alone, aligned;
     };
-    for (const Case c : {Case{0, false, false, false}, Case{100, false, false, false}, Case{MiB - 1, false, false, false},
-                         Case{MiB, false, true, false}, Case{7 * MiB + 3, false, true, true},
-                         Case{100, true, true, false}, Case{2 * MiB, true, true, true}}) {
-        SCOPED_TRACE(::testing::Message() << c.bytes << (c.forceAlone ? " alone" : ""));
-        void* p = c.forceAlone ? BigPages::allocateAlone(c.bytes) : BigPages::allocate(c.bytes);
+    // A 540 x 960 bitmap, just short of a big page, is given the whole of one.
+    for (const Case c : {Case{0, false, false}, Case{100, false, false}, Case{MiB - 1, false, false},
+                         Case{MiB, true, false}, Case{540 * 960 * 4, true, true}, Case{7 * MiB + 3, true, true}}) {
+        SCOPED_TRACE(c.bytes);
+        void* p = BigPages::allocate(c.bytes);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);  // as malloc's
         EXPECT_EQ(BigPages::mappedAlone(p), c.alone);

@@ -77,11 +77,6 @@ void* allocate(std::size_t bytes) {
     return fromMalloc(bytes, false);
 }
 
-void* allocateAlone(std::size_t bytes) {
-    bool failed = false;
-    return mapAlone(bytes, failed);
-}
-
 void* allocateZeroed(std::size_t count, std::size_t size) {
     if (size != 0 && count > SIZE_MAX / size) return nullptr;
     const std::size_t bytes = count * size;

@@ -18,9 +18,6 @@ bool installForSdl();
 // it was made, so free and realloc take any block these gave out.
 void* allocate(std::size_t bytes);
 void* allocateZeroed(std::size_t count, std::size_t size);
-// A block on a mapping of its own whatever its size (on big pages from two megabytes), so
-// that freeing it gives its memory back at once, whichever thread made it.
-void* allocateAlone(std::size_t bytes);
 void* reallocate(void* block, std::size_t bytes);
 void release(void* block);
 // Whether BLOCK (from allocate) lives on a mapping of its own.

@@ -1,6 +1,7 @@
 #include "platform/PictureCache.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,9 +195,9 @@ SDL_Surface* rasteriseSvg(const std::string& bytes, int w, int h) {
     return whole;
 }
 
-// Reads the entry FILE for KEY, into a mapping of its own when ALONE (see below), else from the
-// heap. Empty result and no WHY: there is none; a WHY: it is unusable.
-Raster readEntry(const fs::path& file, std::uint64_t key, std::string& why, bool alone) {
+// Reads the entry FILE for KEY: mapped when MAPPED (see below), else read into the heap. Empty
+// result and no WHY: there is none; a WHY: it is unusable.
+Raster readEntry(const fs::path& file, std::uint64_t key, std::string& why, bool mapped) {
     Raster r;
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return r;
@@ -214,30 +215,44 @@ Raster readEntry(const fs::path& file, std::uint64_t key, std::string& why, bool
     } else if (static_cast<std::uint64_t>(st.st_size) != sizeof h + h.pixelBytes) {
         why = "it is " + std::to_string(st.st_size) + " bytes instead of " + std::to_string(sizeof h + h.pixelBytes);
     } else {
-        // The pixels are read into memory the surface keeps: a picture the renderer holds as it
-        // is (the studio, with a software renderer) is never copied again, and nothing refers to
-        // the file once it is read (a cache file changed meanwhile cannot pull pages from under
-        // a picture on screen). The worker threads read theirs into mappings of their own, which
-        // give their memory back whole when freed rather than to the worker's heap.
-        void* block = alone ? BigPages::allocateAlone(static_cast<std::size_t>(h.pixelBytes))
-                            : BigPages::allocate(static_cast<std::size_t>(h.pixelBytes));
-        auto keep = std::shared_ptr<void>(block, [](void* p) { BigPages::release(p); });
+        // The worker threads map the file: its pages, already in memory after the first launch,
+        // become the picture's without being allocated, cleared or copied, and a picture the
+        // renderer holds as it is (the studio, with a software renderer) keeps them. Entries are
+        // only ever replaced whole (written beside and renamed), so a mapped one never changes
+        // under a picture. Texts, read on the main thread, come from its heap, which their
+        // textures reuse straight away.
+        void* pixels = nullptr;
+        std::shared_ptr<void> keep;
         errno = 0;
-        if (!block) {
+        if (mapped) {
+            const std::size_t length = static_cast<std::size_t>(st.st_size);
+            void* map = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (map == MAP_FAILED) {
+                why = std::string("it cannot be mapped: ") + std::strerror(errno);
+            } else {
+                keep = std::shared_ptr<void>(map, [length](void* p) { ::munmap(p, length); });
+                pixels = static_cast<char*>(map) + sizeof h;
+            }
+        } else if (void* block = BigPages::allocate(static_cast<std::size_t>(h.pixelBytes)); !block) {
             why = "no memory for its pixels";
-        } else if (!readAll(fd, block, static_cast<std::size_t>(h.pixelBytes))) {
-            why = std::string("its pixels cannot be read: ") + (errno ? std::strerror(errno) : "cut short");
-        } else if (checksum(block, h.pixelBytes) != h.sum) {
-            why = "its pixels do not match their checksum";
-        } else if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(block, static_cast<int>(h.width),
-                                                                       static_cast<int>(h.height), 32,
-                                                                       static_cast<int>(4 * h.width),
-                                                                       SDL_PIXELFORMAT_ARGB8888)) {
-            r.surface = s;
-            r.pixels = std::move(keep);
-            r.opaque = (h.flags & 1) != 0;
         } else {
-            why = "no memory for its pixels";
+            keep = std::shared_ptr<void>(block, [](void* p) { BigPages::release(p); });
+            if (readAll(fd, block, static_cast<std::size_t>(h.pixelBytes))) pixels = block;
+            else why = std::string("its pixels cannot be read: ") + (errno ? std::strerror(errno) : "cut short");
+        }
+        if (pixels) {
+            if (checksum(pixels, h.pixelBytes) != h.sum) {
+                why = "its pixels do not match their checksum";
+            } else if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, static_cast<int>(h.width),
+                                                                           static_cast<int>(h.height), 32,
+                                                                           static_cast<int>(4 * h.width),
+                                                                           SDL_PIXELFORMAT_ARGB8888)) {
+                r.surface = s;
+                r.pixels = std::move(keep);
+                r.opaque = (h.flags & 1) != 0;
+            } else {
+                why = "no memory for its pixels";
+            }
         }
     }
     ::close(fd);
