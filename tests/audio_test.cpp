@@ -40,6 +40,7 @@ protected:
         launchScene(R"({"nodes": [ {"name": "Speaker", "audio": [ {"clip": null}, {"clip": null} ]} ]})");
         Paths::setAssetsDir(ZV_ASSETS_DIR);
         Resources::clearCache();
+        Audio::backend().settle();  // the device opens beside the start; its log line comes then
         expectTheMixerOpened();
     }
     void expectTheMixerOpened() { expectNoFallback(cmd("log")); }

@@ -94,6 +94,11 @@ App::App(const AppOptions& o) : options_(o) {
     if (!fs::is_directory(data, ec)) throw StartupError("cannot create the data folder " + data.string());
     dataLock_.fd = lockDataFolder(data);
     Log::openFile(data / "zentrovan.log");
+    // The sound device opens on a thread of its own while the rest starts; the first sound waits
+    // for it.
+    std::unique_ptr<AudioBackend> audio = o.mixerRate > 0 ? makeMixerAudioLater(o.mixerRate, o.mixerChannels, true)
+                                          : o.realAudio   ? makeMixerAudioLater()
+                                                          : makeSilentAudio();
     try {
         Settings::load(assets / "settings.json", data / "settings.json", o.settings);
     } catch (const Settings::SettingsError& e) {
@@ -111,8 +116,7 @@ App::App(const AppOptions& o) : options_(o) {
     review::reset(o.headless);
     openProfile(data / "profile.db");
     Time::reset();
-    if (o.mixerRate > 0) Audio::setBackend(makeMixerAudio(o.mixerRate, o.mixerChannels, true));
-    else Audio::setBackend(o.realAudio ? makeMixerAudio() : makeSilentAudio());
+    Audio::setBackend(std::move(audio));
     Audio::drainEvents();
     if (TTF_Init() != 0) throw StartupError(std::string("cannot start the font renderer: ") + TTF_GetError());
     engine_ = std::make_unique<Engine>();

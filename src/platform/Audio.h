@@ -38,6 +38,8 @@ public:
     virtual std::size_t decodedBytes() const { return 0; }
     // Called once per frame with the real frame time (the silent backend ends clips by it).
     virtual void tick(double realDt) {}
+    // Returns once the backend can play (a device being opened is open, or has failed).
+    virtual void settle() {}
 };
 
 // Plays nothing; a voice "plays" for its clip's duration of real time, paused voices excepted,
@@ -46,6 +48,10 @@ std::unique_ptr<AudioBackend> makeSilentAudio();
 // SDL_mixer on the device at RATE with CHANNELS, or at what the device offers when EXACT is false
 // (SDL_mixer then converts); falls back to silent (with one log line) when no audio device opens.
 std::unique_ptr<AudioBackend> makeMixerAudio(int rate = 44100, int channels = 2, bool exact = false);
+// The same, the device opened on a thread of its own while the game goes on starting (loading
+// the mixer's libraries and opening a device takes milliseconds); the first call that needs it
+// waits for it.
+std::unique_ptr<AudioBackend> makeMixerAudioLater(int rate = 44100, int channels = 2, bool exact = false);
 
 class AudioSource {
 public:

@@ -5,8 +5,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Audio.h"
@@ -175,7 +178,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> makeMixerAudio(int rate, int channels, bool exact) {
+namespace {
+
+// Opens the mixer on the device; the silent backend when it cannot, with why in LINES (which
+// the caller logs: this may run on a thread of its own).
+std::unique_ptr<AudioBackend> openMixer(int rate, int channels, bool exact, std::vector<std::string>& lines) {
     // Chunks are decoded to the device's format, so only the short clips are kept that way; the
     // beds stream. EXACT asks SDL to convert to the given format whatever the device prefers.
     const int changes = exact ? 0 : SDL_AUDIO_ALLOW_ANY_CHANGE;
@@ -183,18 +190,71 @@ std::unique_ptr<AudioBackend> makeMixerAudio(int rate, int channels, bool exact)
     mix = SharedLibrary::table<MixerApi>("libSDL2_mixer-2.0.so.0", why,
                                          [](SharedLibrary& lib, MixerApi& t) { ZV_MIXER_FUNCTIONS(ZV_BIND_FUNCTION) });
     if (!mix) {
-        Log::error("no sound mixer, playing silently: " + why);
+        lines.push_back("no sound mixer, playing silently: " + why);
         return makeSilentAudio();
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
         mix->Mix_OpenAudioDevice(rate, AUDIO_S16SYS, channels, 1024, nullptr, changes) != 0) {
-        Log::error(std::string("no audio device, playing silently: ") + SDL_GetError());
+        lines.push_back(std::string("no audio device, playing silently: ") + SDL_GetError());
         return makeSilentAudio();
     }
     if ((mix->Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
-        Log::error(std::string("no Ogg Vorbis decoder, the music will be silent: ") + SDL_GetError());
+        lines.push_back(std::string("no Ogg Vorbis decoder, the music will be silent: ") + SDL_GetError());
     mix->Mix_AllocateChannels(MixerAudio::kChannels);
     return std::make_unique<MixerAudio>();
+}
+
+// The mixer while its device opens on a thread of its own: every call but the frame's tick waits
+// for it (the first sound of a launch, usually), and then goes straight to it.
+class OpeningAudio final : public AudioBackend {
+public:
+    OpeningAudio(int rate, int channels, bool exact)
+        : opening_(std::async(std::launch::async, [rate, channels, exact] {
+              Opened o;
+              o.backend = openMixer(rate, channels, exact, o.lines);
+              return o;
+          })) {}
+    int play(const ClipRef& clip, float volume, bool loop) override { return opened().play(clip, volume, loop); }
+    void stop(int voice) override { opened().stop(voice); }
+    void pause(int voice) override { opened().pause(voice); }
+    void resume(int voice) override { opened().resume(voice); }
+    void setVolume(int voice, float volume) override { opened().setVolume(voice, volume); }
+    bool playing(int voice) const override { return opened().playing(voice); }
+    bool streamed(int voice) const override { return opened().streamed(voice); }
+    std::size_t decodedBytes() const override { return backend_ ? backend_->decodedBytes() : 0; }
+    void tick(double realDt) override {
+        if (backend_ || opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) opened().tick(realDt);
+    }
+    void settle() override { opened(); }
+
+private:
+    struct Opened {
+        std::unique_ptr<AudioBackend> backend;
+        std::vector<std::string> lines;
+    };
+    AudioBackend& opened() const {
+        if (!backend_) {
+            Opened o = opening_.get();
+            for (const std::string& line : o.lines) Log::error(line);
+            backend_ = std::move(o.backend);
+        }
+        return *backend_;
+    }
+    mutable std::future<Opened> opening_;
+    mutable std::unique_ptr<AudioBackend> backend_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> makeMixerAudio(int rate, int channels, bool exact) {
+    std::vector<std::string> lines;
+    auto backend = openMixer(rate, channels, exact, lines);
+    for (const std::string& line : lines) Log::error(line);
+    return backend;
+}
+
+std::unique_ptr<AudioBackend> makeMixerAudioLater(int rate, int channels, bool exact) {
+    return std::make_unique<OpeningAudio>(rate, channels, exact);
 }
 
 }  // namespace zv
