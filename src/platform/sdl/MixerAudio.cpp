@@ -212,6 +212,7 @@ public:
         : opening_(std::async(std::launch::async, [rate, channels, exact] {
               Opened o;
               o.backend = openMixer(rate, channels, exact, o.lines);
+              SDL_TLSCleanup();  // SDL's per-thread data (its error text) goes with this thread
               return o;
           })) {}
     int play(const ClipRef& clip, float volume, bool loop) override { return opened().play(clip, volume, loop); }
