@@ -7,6 +7,7 @@
 
 #include "SceneFixture.h"
 #include "TestServers.h"
+#include "menu/mainmenu.h"
 #include "platform/Input.h"
 #include "platform/Node.h"
 #include "platform/Scene.h"
@@ -262,6 +263,29 @@ TEST_F(LeaderboardScreenTest, WithNoAnswerTheScreenShowsNoBlankRowsOrPlaceholder
         EXPECT_FALSE(active(kMe));
         EXPECT_EQ(where(kList + "/panel_cup_alt").h, 0) << "an empty list has nothing to scroll";
     }
+}
+
+// The list's rows are made as the board fills them, as copies of the first row as the scene has
+// it: what the first row shows by then (a player's nick, the larger rank of the player's own)
+// is not copied.
+TEST_F(LeaderboardScreenTest, RowsMadeLaterLookLikeTheScenesFirstRowNotLikeWhatItShows) {
+    useBoard("off");
+    menu("en");
+    auto& menu = *app().scene().findComponent<mainmenu>();
+    menu.set_rank(3, "First", 2, 5000, 1);
+    menu.set_if_10_rank(3);  // rank 4, on the first row, is the player's own: drawn larger
+    Text& firstRank = *app().scene().resolve(row(1) + "/Rank")->text();
+    EXPECT_FALSE(made(row(2)));
+    menu.set_rank(10, "Eleventh", 0, 1000, 0);
+    ASSERT_TRUE(made(row(8)));
+    for (int k : {2, 8}) {
+        SCOPED_TRACE(k);
+        const Text& rank = *app().scene().resolve(row(k) + "/Rank")->text();
+        EXPECT_EQ(rank.text(), std::to_string(k + 3));
+        EXPECT_LT(rank.fontSize(), firstRank.fontSize());
+    }
+    EXPECT_EQ(text(row(8) + "/Nick"), "Eleventh");
+    EXPECT_EQ(text(row(2) + "/Nick"), "") << "a row the board has not filled is blank, not a copy of the first";
 }
 
 // A record may hold what the board lets through (a huge score, a nick of 768 bytes), or what an

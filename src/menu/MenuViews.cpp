@@ -22,7 +22,7 @@ ChangeOfferView ChangeOfferView::bind(const PanelBinder& p) {
 }
 
 LeaderListView LeaderListView::bind(const PanelBinder& p, size_t most) {
-    LeaderListView v{p.panel(), {}, 0, most};
+    LeaderListView v{p.panel(), {}, 0, most, nullptr};
     const size_t n = p.panel().childCount();
     v.rows.reserve(n);
     for (size_t k = 0; k < n; ++k) {
@@ -41,23 +41,24 @@ LeaderListView LeaderListView::bind(const PanelBinder& p, size_t most) {
         r.top = static_cast<float>(k) * v.rowHeight;
         r.bottom = r.top + h;
     }
+    if (n > 0) v.pattern = v.rows.front().node.copyPlain(v.rows.front().node.name());
     return v;
 }
 
 bool LeaderListView::reach(size_t count) {
     if (count > most) return false;
     if (count <= rows.size()) return true;
-    if (rows.empty()) return false;
+    if (!pattern) return false;
     // The first row's rank as the scene writes it: the rows below count on from it.
-    const std::string& first = rows.front().rank.text();
+    const std::string& first = pattern->child(LeaderRowView::kRank)->text()->text();
     int rank = 0;
     const bool numbered = !first.empty() && std::all_of(first.begin(), first.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (numbered) rank = std::stoi(first);
-    const std::string& name = rows.front().node.name();
+    const std::string& name = pattern->name();
     const std::string stem = name.substr(0, name.find_last_not_of("0123456789") + 1);
     std::vector<std::unique_ptr<Node>> made;
     for (size_t k = rows.size(); k < count; ++k) {
-        auto copy = rows.front().node.copyPlain(stem + std::to_string(k + 1));
+        auto copy = pattern->copyPlain(stem + std::to_string(k + 1));
         if (!copy) return false;
         made.push_back(std::move(copy));
     }

@@ -3,6 +3,7 @@
 // meaning is named once here, bound once when the scene has loaded and checked against the
 // scene's shape (platform/PanelBinder.h).
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "platform/PanelBinder.h"
@@ -55,6 +56,9 @@ struct LeaderListView {
     std::vector<LeaderRowView> rows;
     float rowHeight = 0;  // from the top of one row to the top of the next
     size_t most = 0;      // how many rows the list may have
+    // The first row as the scene has it, before any board filled it: what the rows made later
+    // are copies of.
+    std::unique_ptr<Node> pattern;
     // Binds the rows the scene holds and stacks them one under the other from the content's top.
     static LeaderListView bind(const PanelBinder& content, size_t most);
     // Makes rows until there are COUNT; false when COUNT is more than `most`, or a row cannot
@@ -64,9 +68,6 @@ struct LeaderListView {
     // tall as the rows shown, so the list scrolls over them and no further, and starts again
     // from its top.
     void show(size_t count);
-
-private:
-    LeaderRowView bindRow(Node& row);
 };
 
 }  // namespace zv
