@@ -203,7 +203,8 @@ TEST_F(EngineTest, BrokenSceneFilesNameFileNodeAndProblem) {
         {R"({"nodes": [ {"name": "A", "components": [{"type": "Ghost"}]} ]})", "A", "unknown component 'Ghost'"},
         {R"({"nodes": [ {"name": "A", "components": [{"type": "Probe", "fields": {"speed": 1}}]} ]})", "A", "no field 'speed'"},
         {R"J({"nodes": [ {"name": "A", "components": [{"type": "Probe"}], "button": {"onClick": "Probe.HitText(main)"}} ]})J", "A", "bad argument 'main'"},
-        {R"({"preload": "main", "nodes": []})", "(scene)", "\"preload\" must be a list of scene names"},
+        {R"({"preload": "main", "nodes": []})", "(scene)", "\"preload\" must be a list of the names of scenes beside this one"},
+        {R"({"preload": ["../../secret"], "nodes": []})", "(scene)", "\"preload\" must be a list of the names of scenes beside this one"},
     };
     useTestAssets();
     for (const Case& c : cases) {

@@ -646,6 +646,13 @@ json SceneLoader::parse(const std::string& text, const std::string& file) {
 }
 
 namespace {
+// A name under "preload" names a scene file beside this one, and nothing elsewhere.
+bool plainSceneName(const json& n) {
+    if (!n.is_string()) return false;
+    const std::string& s = n.get_ref<const std::string&>();
+    return !s.empty() && s != "." && s != ".." && s.find('/') == std::string::npos && s.find('\0') == std::string::npos;
+}
+
 std::mutex prefetchMutex;
 std::map<std::string, std::future<json>>& prefetched() {
     static std::map<std::string, std::future<json>> docs;
@@ -670,7 +677,7 @@ void SceneLoader::prefetch(const std::string& file) {
             json doc = parse(read(file), file);
             if (auto p = doc.find("preload"); p != doc.end() && p->is_array())
                 for (const json& name : *p)
-                    if (name.is_string())
+                    if (plainSceneName(name))
                         next.push_back((std::filesystem::path(file).parent_path() / (name.get<std::string>() + ".json")).string());
             promise->set_value(std::move(doc));
         } catch (...) {
@@ -716,9 +723,8 @@ std::unique_ptr<Scene> SceneLoader::fromJson(const json& doc, const std::string&
     if (!doc.is_object())
         b.fail("", std::string("a scene file is an object with \"nodes\", not ") + (doc.is_array() ? "a list" : doc.type_name()));
     b.checkKeys(doc, {"scene", "nodes", "comment", "preload"}, "scene", "");
-    if (auto p = doc.find("preload"); p != doc.end() &&
-        !(p->is_array() && std::all_of(p->begin(), p->end(), [](const json& n) { return n.is_string(); })))
-        b.fail("", "\"preload\" must be a list of scene names");
+    if (auto p = doc.find("preload"); p != doc.end() && !(p->is_array() && std::all_of(p->begin(), p->end(), plainSceneName)))
+        b.fail("", "\"preload\" must be a list of the names of scenes beside this one");
     auto roots = doc.find("nodes");
     if (roots == doc.end()) b.fail("", "a scene file needs \"nodes\"");
     if (!roots->is_array()) b.fail("", "\"nodes\" must be a list");
