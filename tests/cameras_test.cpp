@@ -250,18 +250,111 @@ TEST_F(StudioTest, ACutChangesTheBackdropWithoutRasterisingAnythingAndNeverTheTe
     for (size_t i = 1; i < seen.size(); ++i) EXPECT_NE(seen[i], seen[i - 1]) << "view " << i;
 }
 
+// Only the studio is drawn: everything else on the game screen's canvas is put away.
+void onlyTheStudio(Scene& scene) {
+    Node* background = scene.resolve("Canvas/Background");
+    ASSERT_TRUE(background && background->image());
+    for (auto& r : scene.roots())
+        if (r->name() == "Canvas")
+            for (auto& c : r->children())
+                if (c.get() != background) c->SetActive(false);
+}
+
+// Mean difference per channel of two frames of ARGB pixels, the second's channels first scaled
+// by SCALE_B.
+double meanDifference(const std::vector<Uint32>& a, const std::vector<Uint32>& b, double scaleB = 1.0) {
+    double off = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16})
+            off += std::abs(static_cast<double>((a[i] >> shift) & 0xff) - scaleB * static_cast<double>((b[i] >> shift) & 0xff));
+    return off / (3.0 * static_cast<double>(a.size()));
+}
+// The share of pixels of which some channel differs by more than rounding makes it (8 levels):
+// none where two frames show the same view, some hundredths where one is a row off.
+double shareApart(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+    size_t apart = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((a[i] >> shift) & 0xff) - static_cast<int>((b[i] >> shift) & 0xff)) > 8) {
+                ++apart;
+                break;
+            }
+    return static_cast<double>(apart) / static_cast<double>(a.size());
+}
+
+// The waiting game screen's view of the studio is texel for pixel: it is copied into the output
+// with no second output-sized bitmap, and shows what SDL's own scaler draws from the picture
+// (the studio at a hair under full opacity goes that way), give or take its rounding; the same
+// frame moved by one pixel is far off.
+TEST_F(StudioTest, TheStandardViewIsCopiedTexelForPixelAndShowsWhatScalingWould) {
+    launch("Start", "en");
+    wait(4);
+    onlyTheStudio(app().scene());
+    Renderer& r = app().offscreen();
+    const SDL_Rect area{0, 0, 540, 860};  // above the banner
+    auto screen = [&] {
+        cmd("draw");
+        std::vector<Uint32> px(540u * 861u);
+        EXPECT_TRUE(r.readPixels(SDL_Rect{0, 0, 540, 861}, px.data()));
+        return px;
+    };
+    const auto copies = r.stats().worldCopies, stretches = r.stats().worldStretches;
+    std::vector<Uint32> copied = screen();
+    EXPECT_EQ(r.stats().worldCopies, copies + 1);
+    EXPECT_EQ(r.stats().worldStretches, stretches);
+    EXPECT_FALSE(r.keepsWorldView());
+    Node* background = app().scene().resolve("Canvas/Background");
+    background->image()->color.a = 254;
+    std::vector<Uint32> scaled = screen();
+    EXPECT_EQ(r.stats().worldCopies, copies + 1) << "a studio not quite opaque is drawn by SDL";
+    const std::vector<Uint32> lower(copied.begin() + 540, copied.end());
+    copied.resize(static_cast<size_t>(area.w * area.h));
+    scaled.resize(copied.size());
+    EXPECT_LE(shareApart(scaled, copied), 0.002);
+    EXPECT_GE(shareApart(scaled, std::vector<Uint32>(lower.begin(), lower.begin() + static_cast<long>(copied.size()))), 0.02)
+        << "one row off shows";
+}
+
+// A close-up is scaled straight into the output at each frame while it lasts no longer than
+// the suspense cameras hold one; held still longer (as the menu's view at rest is), it is kept
+// scaled beside the output and copied from there, the same pixels; back on the standard view,
+// that copy goes.
+TEST_F(StudioTest, AStillCloseUpIsKeptScaledOnlyOnceItOutlastsASuspenseCut) {
+    launch("Start", "en");
+    wait(4);
+    onlyTheStudio(app().scene());
+    Renderer& r = app().offscreen();
+    auto screen = [&] {
+        cmd("draw");
+        std::vector<Uint32> px(540u * 860u);
+        EXPECT_TRUE(r.readPixels(SDL_Rect{0, 0, 540, 860}, px.data()));
+        return px;
+    };
+    cmd("call CamerasBehaviour.EnableCamera 3");
+    const auto stretches = r.stats().worldStretches;
+    std::vector<Uint32> direct;
+    for (int i = 0; i < 60; ++i) direct = screen();  // a second: longer than a suspense cut may be
+    EXPECT_FALSE(r.keepsWorldView());
+    EXPECT_EQ(r.stats().worldStretches, stretches + 60);
+    std::vector<Uint32> kept;
+    for (int i = 0; i < 40; ++i) kept = screen();
+    EXPECT_TRUE(r.keepsWorldView());
+    EXPECT_LT(r.stats().worldStretches, stretches + 100);
+    EXPECT_EQ(kept, direct);
+    cmd("call CamerasBehaviour.EnableCamera 1");
+    const auto copies = r.stats().worldCopies;
+    screen();
+    EXPECT_FALSE(r.keepsWorldView());
+    EXPECT_EQ(r.stats().worldCopies, copies + 1);
+}
+
 // The studio is held as the picture it was read into, which a tint cannot be drawn from: a
 // dimmed studio is drawn through a texture made for it then, and undimmed it is the same again.
 TEST_F(StudioTest, ADimmedStudioIsDrawnDarkerAndUndimmedAsBefore) {
     launch("Start", "en");
     wait(4);
-    // Only the studio is drawn above the banner: everything else on the canvas is put away.
+    onlyTheStudio(app().scene());
     Node* background = app().scene().resolve("Canvas/Background");
-    ASSERT_TRUE(background && background->image());
-    for (auto& r : app().scene().roots())
-        if (r->name() == "Canvas")
-            for (auto& c : r->children())
-                if (c.get() != background) c->SetActive(false);
     Renderer& r = app().offscreen();
     auto screen = [&] {
         cmd("draw");
@@ -273,13 +366,7 @@ TEST_F(StudioTest, ADimmedStudioIsDrawnDarkerAndUndimmedAsBefore) {
     background->image()->color = Color{128, 128, 128, 255};
     const std::vector<Uint32> dimmed = screen();
     // SDL's blitter scales a little differently from the view's own scaling, at sharp edges only.
-    double off = 0;
-    for (size_t i = 0; i < before.size(); ++i)
-        for (int shift : {0, 8, 16}) {
-            const int want = static_cast<int>((before[i] >> shift) & 0xff) * 128 / 255;
-            off += std::abs(static_cast<int>((dimmed[i] >> shift) & 0xff) - want);
-        }
-    EXPECT_LE(off / (3.0 * static_cast<double>(before.size())), 1.0) << "every channel at half its level";
+    EXPECT_LE(meanDifference(dimmed, before, 128.0 / 255.0), 1.0) << "every channel at half its level";
     background->image()->color = Color{255, 255, 255, 255};
     EXPECT_EQ(screen(), before);
 }

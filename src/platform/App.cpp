@@ -147,6 +147,7 @@ Renderer& App::offscreen() {
         soft_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
         if (!soft_) throw StartupError(std::string("cannot make the software renderer: ") + SDL_GetError());
         offscreen_ = std::make_unique<Renderer>(soft_, options_.width, options_.height);
+        offscreen_->setOutputSurface([s = surface_] { return s; });
         // Headless, this is the renderer that scene changes ready their pictures for and fade on,
         // as the window's is.
         if (options_.headless && !engine_->renderer()) engine_->setRenderer(offscreen_.get());

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -61,10 +62,11 @@ Uint8 mul(Uint8 c, float alpha) { return static_cast<Uint8>(std::clamp(c * alpha
 constexpr std::size_t kSpriteBudget = 192u << 20;
 
 // A world picture is rasterised once, at a quarter more than the density at which the whole
-// picture's height would fill the node: the game's standard view, which sees some four fifths
-// of the studio's height, is then drawn texel for pixel, and a close-up is stretched a little,
-// as a soft backdrop may be. (At one and a half, the close-ups were sharper by a hair that
-// cannot be told behind the panels, for nearly half as much memory again.)
+// picture's height would fill the node: the game's standard view (StandardPos on the game
+// screen) sees four fifths of the studio's height, so it is drawn texel for pixel, copied
+// rather than scaled (drawWorld), and a close-up is stretched a little, as a soft backdrop may
+// be. (At one and a half, the close-ups were sharper by a hair that cannot be told behind the
+// panels, for nearly half as much memory again.)
 std::pair<int, int> worldTextureSize(const Image& im, float dstH) {
     constexpr float kMaxTexture = 4096;
     float texH = std::min(kMaxTexture, std::round(1.25f * dstH));
@@ -82,6 +84,31 @@ std::pair<int, int> boxTextureSize(const SDL_FRect& box, float nodeScale) {
 }
 // Opaque pictures and colours at full alpha are copied, not blended: the same pixels, cheaper.
 SDL_BlendMode blendFor(bool opaque, Uint8 alpha) { return opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND; }
+
+// A still view of the studio is kept scaled once it has not changed for this many frames: more
+// than the suspense cameras' longest hold (1.4 s at 60 frames a second), which are scaled each
+// frame rather than cost a second output-sized bitmap.
+constexpr std::uint64_t kKeepWorldViewAfter = 90;
+
+// Where the copy of the texels SRC over the float rectangle D (as drawWorld computes them) puts
+// the world picture (TW x TH texels) texel for pixel, give or take three quarters of a pixel
+// across CLIP: OX, OY are then the texel column and row of output pixel (0, 0), and the texels
+// cover all of CLIP.
+bool texelForPixel(const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip, int tw, int th, int& ox, int& oy) {
+    if (clip.w <= 0 || clip.h <= 0 || src.w <= 0 || src.h <= 0) return false;
+    const double kx = d.w / src.w, ky = d.h / src.h;  // output pixels per texel
+    constexpr double kDrift = 0.75;
+    if (std::abs(kx - 1) * clip.w > kDrift || std::abs(ky - 1) * clip.h > kDrift) return false;
+    // The texel under the clip's centre, where the copy and the scaled view agree exactly.
+    const double cx = clip.x + clip.w / 2.0, cy = clip.y + clip.h / 2.0;
+    ox = static_cast<int>(std::lround(src.x + (cx - d.x) / kx - cx));
+    oy = static_cast<int>(std::lround(src.y + (cy - d.y) / ky - cy));
+    return clip.x + ox >= 0 && clip.y + oy >= 0 && clip.x + clip.w + ox <= tw && clip.y + clip.h + oy <= th;
+}
+bool copiesTexelForPixel(const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip, int tw, int th) {
+    int ox = 0, oy = 0;
+    return texelForPixel(src, d, clip, tw, th, ox, oy);
+}
 }  // namespace
 
 // The pictures of a scene being readied: jobs taken by worker threads, largest first, so the
@@ -157,8 +184,8 @@ void Renderer::resize(int width, int height) {
     scale_ = std::min(width_ / kLogicalWidth, height_ / kLogicalHeight);
     offX_ = (width_ - kLogicalWidth * scale_) / 2;
     offY_ = (height_ - kLogicalHeight * scale_) / 2;
-    if (worldView_.target) SDL_DestroyTexture(worldView_.target);
-    worldView_ = {};
+    dropWorldView();
+    worldSeen_ = {};
     // Pictures are kept by their drawn size, so those of the old size stay for a resize back;
     // a fade's picture of the old size would be stretched, so it ends.
     if (fade_) {
@@ -581,10 +608,24 @@ void Renderer::drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a) {
                   static_cast<int>(std::ceil(dst.x + dst.w) - std::floor(dst.x)),
                   static_cast<int>(std::ceil(dst.y + dst.h) - std::floor(dst.y))};
     if (!clips_.empty()) SDL_IntersectRect(&clip, &clips_.back(), &clip);
-    // An opaque world seen through a camera that stands still is scaled once into a texture of
-    // the output's size and then copied pixel for pixel: scaling the big picture was most of a
-    // waiting frame. A moving camera scales it again each frame, as without this.
+    // An opaque world is written straight into a software renderer's output: copied where the
+    // camera sees it texel for pixel (the game's standard view), scaled otherwise. Only a view
+    // that has stood still for longer than the suspense cameras ever hold one (the menu's, at
+    // rest) is scaled once into a texture of the output's size and copied from there: what the
+    // game screen shows needs no second output-sized bitmap.
     const bool whole = opaque && a == 255;
+    const bool same = worldSeen_.source == e->id() && worldSeen_.c == c && SDL_RectEquals(&worldSeen_.src, &src) &&
+                      SDL_RectEquals(&worldSeen_.clip, &clip) && worldSeen_.d.x == d.x && worldSeen_.d.y == d.y &&
+                      worldSeen_.d.w == d.w && worldSeen_.d.h == d.h;
+    if (!same) worldSeen_ = {e->id(), src, d, clip, c, stats_.frames};
+    const bool held = stats_.frames - worldSeen_.since >= kKeepWorldViewAfter;
+    const bool untinted = c.r == 255 && c.g == 255 && c.b == 255;
+    if (whole && untinted && software_ && !(held && !copiesTexelForPixel(src, d, clip, tw, th)) &&
+        drawWorldDirect(*e, src, d, clip)) {
+        dropWorldView();
+        SDL_RenderSetClipRect(out_, clips_.empty() ? nullptr : &clips_.back());
+        return;
+    }
     const bool still = whole && worldView_.target && worldView_.source == e->id() && worldView_.c == c &&
                        SDL_RectEquals(&worldView_.src, &src) && SDL_RectEquals(&worldView_.clip, &clip) &&
                        worldView_.d.x == d.x && worldView_.d.y == d.y && worldView_.d.w == d.w && worldView_.d.h == d.h;
@@ -599,6 +640,38 @@ void Renderer::drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a) {
         SDL_RenderCopyF(out_, tex, &src, &d);
     }
     SDL_RenderSetClipRect(out_, clips_.empty() ? nullptr : &clips_.back());
+}
+
+bool Renderer::drawWorldDirect(SpriteEntry& e, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip) {
+    SDL_Surface* world = e.surface;
+    if (!world || !outputSurface_ || SDL_GetRenderTarget(out_)) return false;
+    SDL_Surface* to = outputSurface_();
+    if (!to || to->format->format != SDL_PIXELFORMAT_ARGB8888 || world->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        SDL_MUSTLOCK(to))
+        return false;
+    SDL_Rect area{0, 0, to->w, to->h};
+    if (!SDL_IntersectRect(&area, &clip, &area)) return true;
+    // What was drawn before (the clear) lands first; what is drawn after lands over the studio.
+    SDL_RenderFlush(out_);
+    int ox = 0, oy = 0;
+    if (texelForPixel(src, d, area, world->w, world->h, ox, oy)) {
+        const std::size_t bytes = 4u * static_cast<std::size_t>(area.w);
+        for (int y = area.y; y < area.y + area.h; ++y)
+            std::memcpy(static_cast<Uint8*>(to->pixels) + static_cast<std::ptrdiff_t>(y) * to->pitch + 4 * area.x,
+                        static_cast<const Uint8*>(world->pixels) + static_cast<std::ptrdiff_t>(y + oy) * world->pitch +
+                            4 * (area.x + ox),
+                        bytes);
+        ++stats_.worldCopies;
+        return true;
+    }
+    if (!stretchLinear(world, src, to, d, area, stretchBands(area.h))) return false;
+    ++stats_.worldStretches;
+    return true;
+}
+
+void Renderer::dropWorldView() {
+    if (worldView_.target) SDL_DestroyTexture(worldView_.target);
+    worldView_ = {};
 }
 
 // Scales the view of the world into the output-sized texture (made on first use; none where

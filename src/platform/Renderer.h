@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -44,6 +45,10 @@ public:
 
     void resize(int width, int height);
     void draw(Scene& scene);  // clears and draws; presenting is the window's business
+    // With a software renderer, the surface it draws into (the window's or the offscreen one),
+    // asked for at each frame: the studio's view is then written straight into it, with no
+    // view-sized copy kept beside the output (see drawWorld).
+    void setOutputSurface(std::function<SDL_Surface*()> surface) { outputSurface_ = std::move(surface); }
 
     // Readying a scene before it is shown: the pictures its first frame draws, at the sizes it
     // draws them, rasterised (or read from the disk cache) on worker threads while the current
@@ -72,8 +77,12 @@ public:
         std::uint64_t spriteRasters = 0;  // pictures made ready to draw (rasterised or read from the disk cache)
         std::uint64_t frames = 0;
         std::uint64_t coveredSkipped = 0;  // nodes left undrawn under an opaque full-screen picture
+        std::uint64_t worldCopies = 0;     // studio views copied texel for pixel into the output
+        std::uint64_t worldStretches = 0;  // studio views scaled straight into the output
     };
     const Stats& stats() const { return stats_; }
+    // Whether a still studio view is kept scaled beside the output (see drawWorld).
+    bool keepsWorldView() const { return worldView_.target != nullptr; }
 
     // Reads back the output and writes it as PNG. Returns an error text, empty on success.
     std::string savePNG(const std::string& file);
@@ -157,6 +166,21 @@ private:
         SDL_Rect clip{};
         Color c;
     } worldView_;
+    // Writes the view straight into the software renderer's surface: a copy where the view is
+    // texel for pixel, else scaled. False where it cannot (no surface, a render target, another
+    // pixel format).
+    bool drawWorldDirect(SpriteEntry& e, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip);
+    void dropWorldView();
+    std::function<SDL_Surface*()> outputSurface_;
+    // The studio view last drawn and the frame since which it has not changed.
+    struct WorldSeen {
+        const void* source = nullptr;
+        SDL_Rect src{};
+        SDL_FRect d{};
+        SDL_Rect clip{};
+        Color c;
+        std::uint64_t since = 0;
+    } worldSeen_;
     void updateWorldView(SpriteEntry& e, const std::string& file, const SDL_Rect& src, const SDL_FRect& d,
                          const SDL_Rect& clip, Color c);
     bool stretchWorld(SDL_Surface* world, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip);

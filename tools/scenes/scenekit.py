@@ -175,9 +175,12 @@ def camera_at(name, cx, cy, height, enabled=False):
 
 # The views of each kind of scene: (centre x, centre y, height seen) in world units. The game's
 # standard view puts the player's seat and the host's desk in the band under the walk-away
-# button; the close-ups bring one of them up large, the main camera shows the whole set.
+# button; the close-ups bring one of them up large, the main camera shows the whole set. The
+# standard view sees four fifths of the studio's height (2,304 of 2,880): the game rasterises
+# the studio at a quarter over the node's height, so this view is copied texel for pixel
+# rather than scaled at every frame.
 STUDIO_VIEWS = {
-    "game": {"standard": (0, -290, 2300), "start": (0, -150, 2800), "main": (0, -240, 2600),
+    "game": {"standard": (0, -290, 2304), "start": (0, -150, 2800), "main": (0, -240, 2600),
              "player": (-280, 60, 1350), "host": (300, 100, 1350)},
     "menu": {"standard": (0, -100, 2200), "start": (-260, -420, 2700)},
 }

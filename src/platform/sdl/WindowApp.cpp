@@ -28,6 +28,9 @@ int App::runWindow() {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(sdl, &ow, &oh);
     Renderer renderer(sdl, ow, oh);
+    // SDL's software renderer draws into the window's surface, which the studio is written to.
+    if (SDL_RendererInfo info{}; SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        renderer.setOutputSurface([window] { return SDL_GetWindowSurface(window); });
     engine_->setRenderer(&renderer);
     SDL_StopTextInput();
 
