@@ -361,6 +361,33 @@ TEST_F(PictureCacheTest, TheLoadingScreensWorkLeavesNothingForTheFirstFrameAndTh
     EXPECT_EQ(later[400 * 540 + 400] & 0xFFFFFF, 0x1030C0u);
 }
 
+// Once a new scene has drawn its first frame, the pictures only the scene before it drew are
+// given up; going back, the loading screen reads them again from the disk cache (nothing is
+// rasterised), and a picture both scenes draw is never made twice.
+TEST_F(PictureCacheTest, PicturesOnlyTheSceneBeforeDrewGoAndComeBackFromTheDiskCache) {
+    writeScene("test", R"({"nodes": [ {"name": "Badge", "box": [0, 0, 200, 200], "image": {"sprite": "art/badge.svg"}},
+        {"name": "Back", "box": [0, 400, 1080, 400], "image": {"sprite": "art/back.svg"}} ]})");
+    writeScene("next", R"({"nodes": [ {"name": "Back", "box": [0, 400, 1080, 400], "image": {"sprite": "art/back.svg"}} ]})");
+    relaunch();
+    Renderer& r = app().offscreen();
+    frame();
+    auto go = [&](const std::string& scene) {
+        SceneManager::LoadSceneAsync(scene);
+        for (int i = 0; i < 600 && sceneName() != scene; ++i) {
+            app().step();
+            r.draw(app().scene());
+        }
+        ASSERT_EQ(sceneName(), scene);
+        frame();
+    };
+    go("next");
+    const auto made = r.stats().spriteRasters;
+    const auto rasterised = PictureCache::counts().rasterised;
+    go("test");
+    EXPECT_EQ(r.stats().spriteRasters, made + 1) << "the badge is made again, the backdrop is kept";
+    EXPECT_EQ(PictureCache::counts().rasterised, rasterised);
+}
+
 // The launch's loading screen is not a flash: however short the load, it stays on screen,
 // fading out over the menu, which is drawn whole beneath it from its first frame.
 class LaunchTest : public SceneTest {};

@@ -269,6 +269,20 @@ void Renderer::trimSprites() {
     }
 }
 
+void Renderer::dropPicturesBefore(std::uint64_t frame) {
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (it->second.lastFrame < frame) {
+            if (it->second.id() == worldView_.source) dropWorldView();
+            if (it->second.id() == worldSeen_.source) worldSeen_ = {};
+            spriteBytes_ -= it->second.bytes;
+            dropEntry(it->second);
+            it = sprites_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 SDL_Texture* Renderer::sprite(const std::string& file, int w, int h, bool* opaque) {
     SpriteEntry* e = spriteEntry(file, w, h, false);
     if (!e) return nullptr;
@@ -406,9 +420,18 @@ void Renderer::draw(Scene& scene) {
     // finds nothing to do).
     if (&scene != lastScene_) {
         lastScene_ = &scene;
+        sceneSince_ = stats_.frames;
+        leftBehind_ = true;
         if (!prep_) prepare(scene, true);
     }
     drawScene(scene);
+    // Once the new scene has drawn its first frame, the pictures only the scene before it drew
+    // go: the disk cache gives them back at once should that scene come again, and its loading
+    // screen readies them beforehand.
+    if (leftBehind_ && !prep_) {
+        leftBehind_ = false;
+        dropPicturesBefore(sceneSince_);
+    }
     if (fade_) {
         const double t = (Time::realtime() - fade_->start) / std::max(1e-6, fade_->seconds);
         if (t >= 1) {

@@ -113,6 +113,8 @@ private:
     SDL_Texture* makeTexture(const std::string& file, PictureCache::Raster& raster);
     SpriteEntry* keepRaster(const std::string& file, int w, int h, PictureCache::Raster& raster, bool world);
     void trimSprites();
+    // Removes the pictures last drawn before FRAME.
+    void dropPicturesBefore(std::uint64_t frame);
     // The last node in drawing order whose opaque picture covers the whole screen, or nullptr.
     const Node* findCover(Node& n, const Rect& parentLocal, const Xform& parentX, float alpha);
     void drawScene(Scene& scene);
@@ -153,6 +155,8 @@ private:
     bool textsOnly_ = false;
     void readyTexts(Scene& scene);
     const Scene* lastScene_ = nullptr;  // the scene drawn last (compared, never followed)
+    std::uint64_t sceneSince_ = 0;      // the frame it was first drawn in
+    bool leftBehind_ = false;           // the scene before it still has pictures here
     const Node* cover_ = nullptr;  // drawing starts at this node (see findCover)
     bool skipping_ = false;
     struct Preparation;
