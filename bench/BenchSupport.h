@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include "../tests/TempDir.h"
 #include "app/GameRegistry.h"
@@ -121,17 +122,20 @@ inline std::vector<std::string> environmentWithCache(const std::string& cacheHom
     return env;
 }
 
-// SCRIPT is the driver's input (commands, one per line, ending with quit). EXTRA are more
-// arguments of the game; CACHE_HOME its XDG_CACHE_HOME (empty: the benchmark process's own).
-inline ProcessRun runGame(const std::filesystem::path& assets, const std::filesystem::path& data,
-                          const std::string& scene, const std::string& script,
-                          const std::vector<std::string>& extra = {}, const std::string& cacheHome = "") {
-    using Clock = std::chrono::steady_clock;
-    ProcessRun run;
+// A headless game process started on SCENE with its driver on its standard input and output.
+struct GameProcessPipes {
+    pid_t pid = -1;
+    int in = -1, out = -1;  // the game's input (written) and output (read)
+    std::string error;
+};
+inline GameProcessPipes spawnGame(const std::filesystem::path& assets, const std::filesystem::path& data,
+                                  const std::string& scene, const std::vector<std::string>& extra,
+                                  const std::string& cacheHome) {
+    GameProcessPipes g;
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) {
-        run.error = "pipe failed";
-        return run;
+        g.error = "pipe failed";
+        return g;
     }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -147,19 +151,74 @@ inline ProcessRun runGame(const std::filesystem::path& assets, const std::filesy
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    auto t0 = Clock::now();
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, ZV_BINARY, &fa, nullptr, argv.data(), envp.data());
+    int rc = posix_spawn(&g.pid, ZV_BINARY, &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     ::close(in[0]);
     ::close(out[1]);
     if (rc != 0) {
         ::close(in[1]);
         ::close(out[0]);
-        run.error = "cannot start " ZV_BINARY;
+        g.error = "cannot start " ZV_BINARY;
+        return g;
+    }
+    g.in = in[1];
+    g.out = out[0];
+    return g;
+}
+
+// A game process driven one command at a time: each answer is read before the next command.
+class GameSession {
+public:
+    GameSession(const std::filesystem::path& data, const std::string& scene, const std::vector<std::string>& extra)
+        : g_(spawnGame(ZV_ASSETS_DIR, data, scene, extra, "")) {}
+    ~GameSession() { finish(); }
+    const std::string& error() const { return g_.error; }
+    pid_t pid() const { return g_.pid; }
+    // The driver's answer to LINE (a discarded object when the game has gone).
+    nlohmann::json ask(const std::string& line) {
+        const std::string sent = line + "\n";
+        if (g_.in < 0 || ::write(g_.in, sent.data(), sent.size()) != static_cast<ssize_t>(sent.size())) return {};
+        std::string got;
+        for (char c; ::read(g_.out, &c, 1) == 1 && c != '\n';) got += c;
+        return nlohmann::json::parse(got, nullptr, false);
+    }
+    // Starts the process's high-water mark of resident memory afresh from what it holds now.
+    bool resetPeak() {
+        std::ofstream f("/proc/" + std::to_string(g_.pid) + "/clear_refs");
+        f << "5";
+        return static_cast<bool>(f.flush());
+    }
+    // Quits the game and waits for it; true when it ended well.
+    bool finish() {
+        if (g_.pid < 0) return false;
+        ask("quit");
+        ::close(g_.in);
+        ::close(g_.out);
+        int status = 0;
+        ::waitpid(g_.pid, &status, 0);
+        g_.pid = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    GameProcessPipes g_;
+};
+
+// SCRIPT is the driver's input (commands, one per line, ending with quit). EXTRA are more
+// arguments of the game; CACHE_HOME its XDG_CACHE_HOME (empty: the benchmark process's own).
+inline ProcessRun runGame(const std::filesystem::path& assets, const std::filesystem::path& data,
+                          const std::string& scene, const std::string& script,
+                          const std::vector<std::string>& extra = {}, const std::string& cacheHome = "") {
+    using Clock = std::chrono::steady_clock;
+    ProcessRun run;
+    auto t0 = Clock::now();
+    GameProcessPipes g = spawnGame(assets, data, scene, extra, cacheHome);
+    if (!g.error.empty()) {
+        run.error = g.error;
         return run;
     }
-    ssize_t wrote = ::write(in[1], script.data(), script.size());
+    const pid_t pid = g.pid;
+    ssize_t wrote = ::write(g.in, script.data(), script.size());
     // Every command but the last (quit) answers with one line; once they are all in, the
     // process's own high-water mark of resident memory is read before it quits. (The exit's
     // rusage would not do: a spawned child's maximum includes the parent's memory it shared
@@ -167,7 +226,7 @@ inline ProcessRun runGame(const std::filesystem::path& assets, const std::filesy
     const size_t answers = static_cast<size_t>(std::count(script.begin(), script.end(), '\n'));
     size_t lines = 0;
     char buf[4096];
-    for (ssize_t n; lines + 1 < answers && (n = ::read(out[0], buf, sizeof buf)) > 0;) {
+    for (ssize_t n; lines + 1 < answers && (n = ::read(g.out, buf, sizeof buf)) > 0;) {
         if (lines == 0 && std::string_view(buf, static_cast<size_t>(n)).find('\n') != std::string_view::npos)
             run.firstAnswer = std::chrono::duration<double>(Clock::now() - t0).count();
         run.output.append(buf, static_cast<size_t>(n));
@@ -175,9 +234,9 @@ inline ProcessRun runGame(const std::filesystem::path& assets, const std::filesy
         while (run.answers.size() < lines) run.answers.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
     }
     run.maxRssKiB = peakResidentKiB(pid);
-    ::close(in[1]);
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) run.output.append(buf, static_cast<size_t>(n));
-    ::close(out[0]);
+    ::close(g.in);
+    for (ssize_t n; (n = ::read(g.out, buf, sizeof buf)) > 0;) run.output.append(buf, static_cast<size_t>(n));
+    ::close(g.out);
     int status = 0;
     ::waitpid(pid, &status, 0);
     run.exit = std::chrono::duration<double>(Clock::now() - t0).count();

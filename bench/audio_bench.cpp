@@ -80,6 +80,83 @@ BENCHMARK(BM_AudioGameScreenPeakMemory)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// The game screen as a player comes to it and stays on it: launched on the menu, which is drawn
+// for three seconds, START pressed, then, from the game screen's first frame (where the peak
+// is counted from), three questions answered right: each read for a while, the suspense's
+// close-ups, the verdict and the prize ladder, every frame drawn at 60 a second of game time
+// in steps of a quarter second. The mixer at RATE x CHANNELS.
+// One such run; the game's peak in KiB, or -1 with WHY.
+long peakThroughARun(const std::string& mixer, std::string& why) {
+    TempDir data("zv-bench-run");
+    GameSession s(data, "main", {"--mixer", mixer});
+    if (!s.error().empty()) {
+        why = s.error();
+        return -1;
+    }
+    auto play = [&](double seconds) {
+        for (double t = 0; t < seconds; t += 0.25) {
+            s.ask("wait 0.25");
+            s.ask("draw");
+        }
+    };
+    play(3);
+    s.ask("press Canvas/StartButton");
+    for (int i = 0; i < 80 && s.ask("scene").value("scene", "") != "Start"; ++i) play(0.25);
+    if (!s.resetPeak()) {
+        why = "cannot reset the game's peak memory";
+        return -1;
+    }
+    std::string last;
+    int answered = 0;
+    for (int i = 0; i < 400 && answered < 3; ++i) {
+        play(0.25);
+        const nlohmann::json f = s.ask("inspect GameProcess")["fields"];
+        const std::string question = f["question"].value("question", "");
+        if (f.value("state", "") != "WAITING_ANSWER" || question.empty() || question == last) continue;
+        last = question;
+        play(2.5);  // the answers come in and are read
+        s.ask(std::string("press Canvas/lozengePanel/") + "ABCD"[f["question"].value("CorrectAnswer", 1) - 1] + "/Control");
+        ++answered;
+    }
+    play(4);  // the last suspense, verdict and ladder
+    const long kib = peakResidentKiB(s.pid());
+    if (answered < 3 || !s.finish()) {
+        why = "the run did not go as played";
+        return -1;
+    }
+    return kib;
+}
+
+void BM_AudioGameScreenPeakMemoryThroughARun(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::string mixer = std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
+    long game = 0, minimal = 0, plain = 0;
+    std::string why;
+    peakThroughARun(mixer, why);  // every measured run finds its pictures in the cache
+    for (auto _ : state) {
+        const long kib = peakThroughARun(mixer, why);
+        const long m = minimalProgramKiB(""), p = minimalProgramKiB("", ZV_MINIMAL_BINARY);
+        if (kib < 0 || m <= 0 || p <= 0) {
+            state.SkipWithError(kib < 0 ? why.c_str() : "the minimal SDL2 program failed");
+            return;
+        }
+        game = std::max(game, kib);
+        minimal = std::max(minimal, m);
+        plain = std::max(plain, p);
+    }
+    state.counters["game_MiB"] = static_cast<double>(game) / 1024.0;
+    state.counters["minimal_MiB"] = static_cast<double>(minimal) / 1024.0;
+    state.counters["ratio"] = static_cast<double>(game) / static_cast<double>(minimal);
+    state.counters["minimal_plain_MiB"] = static_cast<double>(plain) / 1024.0;
+    state.counters["ratio_plain"] = static_cast<double>(game) / static_cast<double>(plain);
+}
+BENCHMARK(BM_AudioGameScreenPeakMemoryThroughARun)
+    ->Args({22050, 1})
+    ->Args({48000, 2})
+    ->ArgNames({"rate", "channels"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
 // The packaged asset folder as the build leaves it (what installs), in megabytes of 10^6 bytes:
 // all of it, and its sounds.
 void BM_AudioAssetSize(benchmark::State& state) {
