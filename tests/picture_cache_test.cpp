@@ -361,9 +361,9 @@ TEST_F(PictureCacheTest, TheLoadingScreensWorkLeavesNothingForTheFirstFrameAndTh
     EXPECT_EQ(later[400 * 540 + 400] & 0xFFFFFF, 0x1030C0u);
 }
 
-// Once a new scene has drawn its first frame, the pictures only the scene before it drew are
-// given up; going back, the loading screen reads them again from the disk cache (nothing is
-// rasterised), and a picture both scenes draw is never made twice.
+// Once a new scene is drawn and the old one has faded out, the pictures only the scene before
+// it drew are given up; going back, the loading screen reads them again from the disk cache
+// (nothing is rasterised), and a picture both scenes draw is never made twice.
 TEST_F(PictureCacheTest, PicturesOnlyTheSceneBeforeDrewGoAndComeBackFromTheDiskCache) {
     writeScene("test", R"({"nodes": [ {"name": "Badge", "box": [0, 0, 200, 200], "image": {"sprite": "art/badge.svg"}},
         {"name": "Back", "box": [0, 400, 1080, 400], "image": {"sprite": "art/back.svg"}} ]})");
@@ -378,6 +378,8 @@ TEST_F(PictureCacheTest, PicturesOnlyTheSceneBeforeDrewGoAndComeBackFromTheDiskC
             r.draw(app().scene());
         }
         ASSERT_EQ(sceneName(), scene);
+        frame();
+        cmd("wait 0.7");  // the old scene's fade ends
         frame();
     };
     go("next");

@@ -425,10 +425,11 @@ void Renderer::draw(Scene& scene) {
         if (!prep_) prepare(scene, true);
     }
     drawScene(scene);
-    // Once the new scene has drawn its first frame, the pictures only the scene before it drew
-    // go: the disk cache gives them back at once should that scene come again, and its loading
-    // screen readies them beforehand.
-    if (leftBehind_ && !prep_) {
+    // Once the new scene has drawn its first frames and the old one's fade is over, the
+    // pictures only the scene before it drew go: the disk cache gives them back at once should
+    // that scene come again, and its loading screen readies them beforehand. (Not in the first
+    // frame, which has enough to do.)
+    if (leftBehind_ && !prep_ && !fade_ && stats_.frames > sceneSince_) {
         leftBehind_ = false;
         dropPicturesBefore(sceneSince_);
     }
