@@ -315,6 +315,22 @@ TEST_F(StudioTest, TheStandardViewIsCopiedTexelForPixelAndShowsWhatScalingWould)
         << "one row off shows";
 }
 
+// At every screen size the studio is opaque and the standard view copied, never drawn through
+// a texture of its own (sizes whose shape the studio does not have exactly included).
+TEST_F(StudioTest, TheStandardViewIsCopiedAtEveryScreenSize) {
+    launch("Start", "en");
+    wait(4);
+    Renderer& r = app().offscreen();
+    struct Case { int w, h; };
+    for (const Case c : {Case{540, 960}, Case{600, 1000}, Case{720, 1280}, Case{601, 1068}, Case{1080, 2400}}) {
+        r.resize(c.w, c.h);  // the software output stays 540 x 960; the pictures take the size
+        const auto copies = r.stats().worldCopies;
+        cmd("draw");
+        EXPECT_EQ(r.stats().worldCopies, copies + 1) << c.w << "x" << c.h;
+        EXPECT_FALSE(r.keepsWorldView());
+    }
+}
+
 // A close-up is scaled straight into the output at each frame while it lasts no longer than
 // the suspense cameras hold one; held still longer (as the menu's view at rest is), it is kept
 // scaled beside the output and copied from there, the same pixels; back on the standard view,

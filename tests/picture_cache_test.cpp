@@ -413,6 +413,29 @@ TEST_F(LaunchTest, TheLoadingScreenFadesOutOverTheMenuInsteadOfFlashing) {
     EXPECT_FALSE(r.fading());
 }
 
+// The studio is opaque, but at most raster sizes its shape is not the raster's, and kept whole
+// it leaves a column or row of edge pixels part-covered. Rasterised as a world picture it fills
+// the raster exactly and stays opaque at every size, small (one pass) or big (in bands).
+TEST(PictureRasterising, AWorldPictureFillsItsRasterAndStaysOpaqueAtEverySize) {
+    const fs::path studio = fs::path(ZV_ASSETS_DIR) / "art" / "studio.svg";
+    const fs::path saved = PictureCache::folder();
+    PictureCache::setFolder({});
+    struct Case { int w, h; };
+    for (const Case c : {Case{938, 1250}, Case{1200, 1601}, Case{751, 1001}, Case{900, 1200}, Case{3, 4}}) {
+        PictureCache::Raster world = PictureCache::rasterise(studio, c.w, c.h, true);
+        ASSERT_NE(world.surface, nullptr) << world.error;
+        EXPECT_EQ(world.surface->w, c.w);
+        EXPECT_EQ(world.surface->h, c.h);
+        EXPECT_TRUE(world.opaque) << c.w << "x" << c.h;
+        SDL_FreeSurface(world.surface);
+    }
+    PictureCache::Raster kept = PictureCache::rasterise(studio, 938, 1250);
+    ASSERT_NE(kept.surface, nullptr) << kept.error;
+    EXPECT_FALSE(kept.opaque) << "kept to its own shape, the picture leaves an edge part-covered";
+    SDL_FreeSurface(kept.surface);
+    PictureCache::setFolder(saved);
+}
+
 }  // namespace
 }  // namespace zv::test
 

@@ -54,6 +54,17 @@ Rect visibleRect(const CameraView& view, float aspect, float worldW, float world
     return {cx - w / 2, cy - h / 2, w, h};
 }
 
+Rect filledPart(double w, double h, int tw, int th) {
+    if (tw <= 0 || th <= 0 || w <= 0 || h <= 0) return {0, 0, static_cast<float>(w), static_cast<float>(h)};
+    const double shape = static_cast<double>(tw) / th;
+    if (w / h > shape) {
+        const double kept = h * shape;
+        return {static_cast<float>((w - kept) / 2), 0, static_cast<float>(kept), static_cast<float>(h)};
+    }
+    const double kept = w / shape;
+    return {0, static_cast<float>((h - kept) / 2), static_cast<float>(w), static_cast<float>(kept)};
+}
+
 const Camera* liveCamera(const Scene& s) {
     const Camera* best = nullptr;
     s.forEachNode([&](Node& n) {

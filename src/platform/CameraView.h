@@ -34,6 +34,11 @@ Rect visibleRect(const CameraView& view, float aspect, float worldW, float world
 // The whole picture's largest centred rectangle of that aspect: what shows with no camera.
 Rect wholeRect(float aspect, float worldW, float worldH);
 
+// The centred part of a W x H picture that a TW x TH raster of it holds when the raster is
+// filled (PictureCache::rasterise's WORLD): the whole picture trimmed, by under a texel, to the
+// raster's shape.
+Rect filledPart(double w, double h, int tw, int th);
+
 // The scene's enabled camera on an active node with the highest depth (the first of equals),
 // or nullptr.
 const Camera* liveCamera(const Scene& s);

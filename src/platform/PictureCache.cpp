@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/BigPages.h"
+#include "platform/CameraView.h"
 #include "platform/ImageLibrary.h"
 
 namespace zv::PictureCache {
@@ -57,10 +58,11 @@ std::uint64_t fnv1a(const void* data, std::size_t n, std::uint64_t h = 146959810
     return h;
 }
 
-std::uint64_t keyOf(const std::string& bytes, int w, int h) {
+std::uint64_t keyOf(const std::string& bytes, int w, int h, bool world) {
     std::uint64_t k = fnv1a(bytes.data(), bytes.size());
     const std::uint32_t extra[3] = {kVersion, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
-    return fnv1a(extra, sizeof extra, k);
+    k = fnv1a(extra, sizeof extra, k);
+    return world ? fnv1a("world", 5, k) : k;
 }
 
 std::string hex(std::uint64_t v) {
@@ -156,15 +158,31 @@ bool readRoot(const std::string& svg, Root& root) {
 // starting its edges afresh, places a long slanted edge up to a pixel away from where the whole
 // picture's drifting step puts it: closer to the true edge, not further.) The big studio backdrop
 // alone would otherwise hold a cold first frame back by most of a second on a tall screen.
-SDL_Surface* rasteriseSvg(const std::string& bytes, int w, int h) {
+SDL_Surface* rasteriseSvg(const std::string& bytes, int w, int h, bool fill) {
     Root root;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int bands = static_cast<int>(std::min<unsigned>(8, cores));
-    if (static_cast<long long>(w) * h < 1000000 || bands < 2 || !readRoot(bytes, root)) return rasteriseWhole(bytes, w, h);
-    // The scale and size SDL_image gives the whole picture.
-    const float scale = std::min(static_cast<float>(w) / static_cast<float>(root.w), static_cast<float>(h) / static_cast<float>(root.h));
-    const int fullW = static_cast<int>(std::ceil(static_cast<float>(root.w) * scale));
-    const int fullH = static_cast<int>(std::ceil(static_cast<float>(root.h) * scale));
+    int bands = static_cast<int>(std::min<unsigned>(8, cores));
+    const bool banded = static_cast<long long>(w) * h >= 1000000 && bands >= 2;
+    if ((!banded && !fill) || !readRoot(bytes, root)) return rasteriseWhole(bytes, w, h);
+    if (!banded) bands = 1;
+    float scale = 0;
+    int fullW = 0, fullH = 0;
+    if (fill) {
+        // The view box trimmed to the raster's shape, which the picture then fills exactly.
+        const Rect part = filledPart(root.w, root.h, w, h);
+        root.x += part.x;
+        root.y += part.y;
+        root.w = part.w;
+        root.h = part.h;
+        scale = static_cast<float>(w / root.w);
+        fullW = w;
+        fullH = h;
+    } else {
+        // The scale and size SDL_image gives the whole picture.
+        scale = std::min(static_cast<float>(w) / static_cast<float>(root.w), static_cast<float>(h) / static_cast<float>(root.h));
+        fullW = static_cast<int>(std::ceil(static_cast<float>(root.w) * scale));
+        fullH = static_cast<int>(std::ceil(static_cast<float>(root.h) * scale));
+    }
     SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, fullW, fullH, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!whole) return rasteriseWhole(bytes, w, h);
     const int rowsEach = (fullH + bands - 1) / bands;
@@ -328,7 +346,7 @@ std::uint64_t checksum(const void* data, std::size_t bytes) {
     return h ^ bytes;
 }
 
-Raster rasterise(const fs::path& file, int w, int h) {
+Raster rasterise(const fs::path& file, int w, int h, bool world) {
     Raster r;
     const bool svg = file.extension() == ".svg";
     if (!svg) {
@@ -355,7 +373,7 @@ Raster rasterise(const fs::path& file, int w, int h) {
         }
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
-    const std::uint64_t key = keyOf(bytes, w, h);
+    const std::uint64_t key = keyOf(bytes, w, h, world);
     const fs::path dir = folder();
     fs::path entry;
     bool rewriting = false;
@@ -373,7 +391,7 @@ Raster rasterise(const fs::path& file, int w, int h) {
                      " anew";
         }
     }
-    SDL_Surface* raw = rasteriseSvg(bytes, w, h);
+    SDL_Surface* raw = rasteriseSvg(bytes, w, h, world);
     if (!raw) {
         r.error = IMG_GetError();
         return r;

@@ -39,8 +39,11 @@ struct Raster {
 
 // The picture FILE (an SVG file, or another picture format SDL_image reads, which is not
 // cached and keeps its own size) at W x H pixels: read from the cache when a sound entry is
-// there, else rasterised and stored.
-Raster rasterise(const std::filesystem::path& file, int w, int h);
+// there, else rasterised and stored. An SVG picture keeps its shape inside W x H, unless it is
+// a WORLD picture (the studio): that one fills W x H exactly, its view box trimmed by under a
+// texel to the raster's shape (filledPart), so that no edge pixel is left part-covered and an
+// opaque picture comes out opaque at every size.
+Raster rasterise(const std::filesystem::path& file, int w, int h, bool world = false);
 
 // Pixels the game makes itself (a text's rendered lines), kept as "KIND-PROGRAM-KEY.px" for KEY,
 // a hash of everything they were made from, PROGRAM being programIdentity(): read back when a

@@ -137,7 +137,7 @@ struct Renderer::Preparation {
         const std::size_t i = cancelled ? jobs.size() : next.fetch_add(1);
         if (i >= jobs.size()) return false;
         Job& j = *jobs[i];
-        j.raster = PictureCache::rasterise(std::get<0>(j.key), std::get<1>(j.key), std::get<2>(j.key));
+        j.raster = PictureCache::rasterise(std::get<0>(j.key), std::get<1>(j.key), std::get<2>(j.key), j.world);
         j.done.store(true, std::memory_order_release);
         return true;
     }
@@ -302,7 +302,7 @@ Renderer::SpriteEntry* Renderer::spriteEntry(const std::string& file, int w, int
         if (world) collectingWorlds_->push_back(collecting_->back());
         return nullptr;
     }
-    PictureCache::Raster raster = PictureCache::rasterise(file, w, h);
+    PictureCache::Raster raster = PictureCache::rasterise(file, w, h, world);
     return keepRaster(file, w, h, raster, world);
 }
 
@@ -620,8 +620,11 @@ void Renderer::drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a) {
                           : wholeRect(aspect, im.worldWidth, im.worldHeight);
     // The view in texels; the copy takes whole texels, so the destination grows by the parts of
     // texels outside the view and the node's rectangle clips them: the picture moves smoothly.
-    const float sx = tw / im.worldWidth, sy = th / im.worldHeight;
-    const float x0 = view.x * sx, y0 = view.y * sy, x1 = (view.x + view.w) * sx, y1 = (view.y + view.h) * sy;
+    // The raster holds the picture trimmed by under a texel to its own shape (filledPart).
+    const Rect part = filledPart(im.worldWidth, im.worldHeight, tw, th);
+    const float sx = tw / part.w, sy = th / part.h;
+    const float x0 = (view.x - part.x) * sx, y0 = (view.y - part.y) * sy;
+    const float x1 = (view.x + view.w - part.x) * sx, y1 = (view.y + view.h - part.y) * sy;
     const int ix0 = std::max(0, static_cast<int>(std::floor(x0))), iy0 = std::max(0, static_cast<int>(std::floor(y0)));
     const int ix1 = std::min(tw, static_cast<int>(std::ceil(x1))), iy1 = std::min(th, static_cast<int>(std::ceil(y1)));
     if (ix1 <= ix0 || iy1 <= iy0 || x1 <= x0 || y1 <= y0) return;
