@@ -332,7 +332,7 @@ TEST_F(PictureCacheTest, OnlyWhatAnOpaqueFullScreenPictureCoversWhollyIsLeftUndr
 }
 
 // The loading screen readies the pictures of the scene it loads: the new scene's first frame
-// makes none, and the old scene's last frame fades out over it.
+// makes none, and the old scene's last frame fades out over it, the two mixed half way.
 TEST_F(PictureCacheTest, TheLoadingScreensWorkLeavesNothingForTheFirstFrameAndTheOldSceneFades) {
     writeScene("next", R"({"nodes": [ {"name": "Back", "image": {"sprite": "art/badge.svg"}},
         {"name": "Big", "box": [0, 0, 1080, 1920], "image": {"sprite": "art/back.svg", "color": [255, 255, 255, 255]}} ]})");
@@ -355,7 +355,15 @@ TEST_F(PictureCacheTest, TheLoadingScreensWorkLeavesNothingForTheFirstFrameAndTh
     EXPECT_EQ(r.stats().spriteRasters, made);
     EXPECT_GT((first[100 * 540 + 100] >> 16) & 0xFF, 0x80u) << "the old scene is gone at once";
     EXPECT_TRUE(r.fading());
-    cmd("wait 0.7");
+    // Half way, the two are mixed: the red of the old scene and the blue of the new one.
+    cmd("wait 0.15");
+    const Uint32 mid = frame()[400 * 540 + 400];
+    EXPECT_TRUE(r.fading());
+    EXPECT_GT((mid >> 16) & 0xFF, 40u);
+    EXPECT_LT((mid >> 16) & 0xFF, 180u);
+    EXPECT_GT(mid & 0xFF, 30u);
+    EXPECT_LT(mid & 0xFF, 170u);
+    cmd("wait 0.5");
     const std::vector<Uint32> later = frame();
     EXPECT_FALSE(r.fading());
     EXPECT_EQ(later[400 * 540 + 400] & 0xFFFFFF, 0x1030C0u);

@@ -400,7 +400,11 @@ void Renderer::beginFade(Scene& leaving, double seconds) {
         SDL_DestroyTexture(fade_->tex);
         fade_.reset();
     }
-    SDL_Texture* tex = SDL_CreateTexture(out_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    // The leaving frame is opaque: kept without an alpha channel, a software renderer lays it
+    // over the new scene with its blitter for one alpha over the whole picture, four times
+    // faster than the one that weighs each pixel's own alpha as well.
+    SDL_Texture* tex = SDL_CreateTexture(out_, software_ ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_TARGET, width_, height_);
     if (!tex) return;  // no fade where the renderer cannot draw into a texture
     SDL_Texture* before = SDL_GetRenderTarget(out_);
     if (SDL_SetRenderTarget(out_, tex) != 0) {
