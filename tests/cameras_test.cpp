@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -329,6 +330,40 @@ TEST_F(StudioTest, TheStandardViewIsCopiedAtEveryScreenSize) {
         EXPECT_EQ(r.stats().worldCopies, copies + 1) << c.w << "x" << c.h;
         EXPECT_FALSE(r.keepsWorldView());
     }
+}
+
+// A window's surface often has no alpha channel: the studio is written into it all the same,
+// copied on the standard view and scaled on a close-up, the same colours as into the
+// offscreen output.
+TEST_F(StudioTest, TheStudioIsWrittenIntoAnOutputWithoutAlphaAsIntoOneWithIt) {
+    launch("Start", "en");
+    wait(4);
+    onlyTheStudio(app().scene());
+    Renderer& argb = app().offscreen();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* soft = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(soft, nullptr);
+    {
+        Renderer rgb(soft, 540, 960);
+        rgb.setOutputSurface([surface] { return surface; });
+        for (int code : {1, 3}) {
+            cmd("call CamerasBehaviour.EnableCamera " + std::to_string(code));
+            const auto copies = rgb.stats().worldCopies, stretches = rgb.stats().worldStretches;
+            rgb.draw(app().scene());
+            argb.draw(app().scene());
+            EXPECT_EQ(rgb.stats().worldCopies + rgb.stats().worldStretches, copies + stretches + 1) << "camera " << code;
+            std::vector<Uint32> a(540u * 860u), b(540u * 860u);
+            ASSERT_TRUE(argb.readPixels(SDL_Rect{0, 0, 540, 860}, a.data()));
+            for (int y = 0; y < 860; ++y)
+                std::memcpy(&b[static_cast<size_t>(y) * 540], static_cast<Uint8*>(surface->pixels) + y * surface->pitch, 540 * 4);
+            size_t differ = 0;
+            for (size_t i = 0; i < a.size(); ++i) differ += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+            EXPECT_EQ(differ, 0u) << "camera " << code;
+        }
+    }
+    SDL_DestroyRenderer(soft);
+    SDL_FreeSurface(surface);
 }
 
 // A close-up is scaled straight into the output at each frame while it lasts no longer than

@@ -676,14 +676,17 @@ void Renderer::drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a) {
 bool Renderer::drawWorldDirect(SpriteEntry& e, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip) {
     SDL_Surface* world = e.surface;
     if (!world || !outputSurface_ || SDL_GetRenderTarget(out_)) return false;
+    // What was drawn before (the clear) lands first; what is drawn after lands over the studio.
+    SDL_RenderFlush(out_);
     SDL_Surface* to = outputSurface_();
-    if (!to || to->format->format != SDL_PIXELFORMAT_ARGB8888 || world->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-        SDL_MUSTLOCK(to))
+    // The output with or without an alpha channel (a window's surface often has none): the
+    // colours lie the same way in both.
+    const Uint32 format = to ? to->format->format : 0;
+    if ((format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) ||
+        world->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(to))
         return false;
     SDL_Rect area{0, 0, to->w, to->h};
     if (!SDL_IntersectRect(&area, &clip, &area)) return true;
-    // What was drawn before (the clear) lands first; what is drawn after lands over the studio.
-    SDL_RenderFlush(out_);
     int ox = 0, oy = 0;
     if (texelForPixel(src, d, area, world->w, world->h, ox, oy)) {
         const std::size_t bytes = 4u * static_cast<std::size_t>(area.w);
@@ -695,7 +698,13 @@ bool Renderer::drawWorldDirect(SpriteEntry& e, const SDL_Rect& src, const SDL_FR
         ++stats_.worldCopies;
         return true;
     }
-    if (!stretchLinear(world, src, to, d, area, stretchBands(area.h))) return false;
+    // SDL's scaler wants one format on both sides: the studio's pixels are read as the output's.
+    SDL_Surface* from = format == SDL_PIXELFORMAT_ARGB8888
+                            ? world
+                            : SDL_CreateRGBSurfaceWithFormatFrom(world->pixels, world->w, world->h, 32, world->pitch, format);
+    const bool ok = from && stretchLinear(from, src, to, d, area, stretchBands(area.h));
+    if (from && from != world) SDL_FreeSurface(from);
+    if (!ok) return false;
     ++stats_.worldStretches;
     return true;
 }
