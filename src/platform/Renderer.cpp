@@ -443,7 +443,10 @@ void Renderer::draw(Scene& scene) {
             SDL_DestroyTexture(fade_->tex);
             fade_.reset();
         } else {
-            SDL_SetTextureAlphaMod(fade_->tex, static_cast<Uint8>(std::lround(255 * (1 - std::max(0.0, t)))));
+            // Never quite 255: SDL would then copy the frame converting each pixel, eight times
+            // slower than blending it; at 254 the new scene shows through by a level at most.
+            const long alpha = std::lround(255 * (1 - std::max(0.0, t)));
+            SDL_SetTextureAlphaMod(fade_->tex, static_cast<Uint8>(std::min(alpha, software_ ? 254L : 255L)));
             SDL_RenderCopy(out_, fade_->tex, nullptr, nullptr);
         }
     }
