@@ -81,12 +81,13 @@ BENCHMARK(BM_AudioGameScreenPeakMemory)
     ->Iterations(3);
 
 // The game screen as a player comes to it and stays on it: launched on the menu, which is drawn
-// for three seconds, START pressed, then, from the game screen's first frame (where the peak
-// is counted from), three questions answered right: each read for a while, the suspense's
-// close-ups, the verdict and the prize ladder, every frame drawn at 60 a second of game time
-// in steps of a quarter second. The mixer at RATE x CHANNELS.
-// One such run; the game's peak in KiB, or -1 with WHY.
-long peakThroughARun(const std::string& mixer, std::string& why) {
+// for three seconds, START pressed, then, from the end of the loading screen's fade over the
+// game screen (where the peak is counted from), three questions answered right: each read for
+// a while, the suspense's close-ups, the verdict and the prize ladder, every frame drawn at 60 a
+// second of game time in steps of a quarter second. The mixer at RATE x CHANNELS. The whole
+// session's peak (the menu and the change of screen with it) is given beside it.
+// One such run: the game screen's peak and the session's in KiB, or -1 with WHY.
+long peakThroughARun(const std::string& mixer, std::string& why, long& session) {
     TempDir data("zv-bench-run");
     GameSession s(data, "main", {"--mixer", mixer});
     if (!s.error().empty()) {
@@ -102,6 +103,8 @@ long peakThroughARun(const std::string& mixer, std::string& why) {
     play(3);
     s.ask("press Canvas/StartButton");
     for (int i = 0; i < 80 && s.ask("scene").value("scene", "") != "Start"; ++i) play(0.25);
+    play(1);  // the loading screen fades out over the game screen, and what the menu drew goes
+    session = peakResidentKiB(s.pid());
     if (!s.resetPeak()) {
         why = "cannot reset the game's peak memory";
         return -1;
@@ -120,6 +123,7 @@ long peakThroughARun(const std::string& mixer, std::string& why) {
     }
     play(4);  // the last suspense, verdict and ladder
     const long kib = peakResidentKiB(s.pid());
+    session = std::max(session, kib);
     if (answered < 3 || !s.finish()) {
         why = "the run did not go as played";
         return -1;
@@ -130,21 +134,23 @@ long peakThroughARun(const std::string& mixer, std::string& why) {
 void BM_AudioGameScreenPeakMemoryThroughARun(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string mixer = std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
-    long game = 0, minimal = 0, plain = 0;
+    long game = 0, whole = 0, minimal = 0, plain = 0, session = 0;
     std::string why;
-    peakThroughARun(mixer, why);  // every measured run finds its pictures in the cache
+    peakThroughARun(mixer, why, session);  // every measured run finds its pictures in the cache
     for (auto _ : state) {
-        const long kib = peakThroughARun(mixer, why);
+        const long kib = peakThroughARun(mixer, why, session);
         const long m = minimalProgramKiB(""), p = minimalProgramKiB("", ZV_MINIMAL_BINARY);
         if (kib < 0 || m <= 0 || p <= 0) {
             state.SkipWithError(kib < 0 ? why.c_str() : "the minimal SDL2 program failed");
             return;
         }
         game = std::max(game, kib);
+        whole = std::max(whole, session);
         minimal = std::max(minimal, m);
         plain = std::max(plain, p);
     }
     state.counters["game_MiB"] = static_cast<double>(game) / 1024.0;
+    state.counters["session_MiB"] = static_cast<double>(whole) / 1024.0;
     state.counters["minimal_MiB"] = static_cast<double>(minimal) / 1024.0;
     state.counters["ratio"] = static_cast<double>(game) / static_cast<double>(minimal);
     state.counters["minimal_plain_MiB"] = static_cast<double>(plain) / 1024.0;

@@ -1,6 +1,7 @@
 #include "platform/Renderer.h"
 
 #include <SDL_ttf.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -270,6 +271,7 @@ void Renderer::trimSprites() {
 }
 
 void Renderer::dropPicturesBefore(std::uint64_t frame) {
+    bool dropped = false;
     for (auto it = sprites_.begin(); it != sprites_.end();) {
         if (it->second.lastFrame < frame) {
             if (it->second.id() == worldView_.source) dropWorldView();
@@ -277,10 +279,14 @@ void Renderer::dropPicturesBefore(std::uint64_t frame) {
             spriteBytes_ -= it->second.bytes;
             dropEntry(it->second);
             it = sprites_.erase(it);
+            dropped = true;
         } else {
             ++it;
         }
     }
+    // The heap keeps the pages of what was freed; a worker asks it to give them back, which
+    // would hold up a frame here.
+    if (dropped) WorkerPool::post([] { malloc_trim(0); });
 }
 
 SDL_Texture* Renderer::sprite(const std::string& file, int w, int h, bool* opaque) {
