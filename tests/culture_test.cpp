@@ -81,15 +81,39 @@ TEST(CultureTest, TheNumbersAndLettersWrittenWithoutIcuAreWhatIcuWrites) {
         for (double v : values)
             EXPECT_EQ(Culture::format(v, u.pattern, u.culture), Culture::formatByIcu(v, u.pattern, u.culture))
                 << v << " / " << u.pattern << " / " << u.culture;
-    // Plain and Turkish letters against ICU's own upper case (the é sends a text to ICU), which
-    // the other letters of the test above already use.
-    for (const char* text : {"kocaeli", "Istanbul", "izmir iGDIR", "x2 / 50:50", "quiz", "",
-                             "çğıöşü ÇĞİÖŞÜ", "Iğdır'ın şöförü", "İzmir üzüm", "ı i İ I"}) {
-        const std::string plain = text, marked = plain + "\u00e9";
-        for (const char* culture : {"tr-TR", "en-US"}) {
-            const std::string viaIcu = Culture::toUpper(marked, culture);
-            EXPECT_EQ(Culture::toUpper(plain, culture) + "\u00c9", viaIcu) << text << " / " << culture;
+    // Plain and Turkish letters against ICU's own upper case, which the other letters of the
+    // test above already use.
+    for (const char* text : {"kocaeli", "Istanbul", "izmir iGDIR", "x2 / 50:50", "quiz", "", "çğıöşü ÇĞİÖŞÜ",
+                             "Iğdır'ın şöförü", "İzmir üzüm", "ı i İ I", "Salvador Dalí", "kâr ve hikâye",
+                             "“René” – Magritte…", "Straße", "ÿ µ", "Dvořák", "Čapek", "\xC3", "a\xE2\x80"})
+        for (const char* culture : {"tr-TR", "en-US"})
+            EXPECT_EQ(Culture::toUpper(text, culture), Culture::toUpperByIcu(text, culture)) << text << " / " << culture;
+}
+
+// Every character of Latin-1 and of general punctuation, between an i and a small letter, is
+// upper-cased as ICU does it in both cultures: the characters written without ICU are exactly
+// right, whatever surrounds them.
+TEST(CultureTest, EveryLatin1AndPunctuationCharacterIsUpperCasedAsIcuDoesIt) {
+    auto utf8 = [](char32_t c) {
+        std::string s;
+        if (c < 0x800) {
+            s += static_cast<char>(0xC0 | (c >> 6));
+        } else {
+            s += static_cast<char>(0xE0 | (c >> 12));
+            s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         }
+        s += static_cast<char>(0x80 | (c & 0x3F));
+        return s;
+    };
+    std::vector<char32_t> chars;
+    for (char32_t c = 0x80; c <= 0xFF; ++c) chars.push_back(c);
+    for (char32_t c = 0x100; c <= 0x17F; ++c) chars.push_back(c);  // Latin Extended-A: ğ ı ş and the rest
+    for (char32_t c = 0x2000; c <= 0x203F; ++c) chars.push_back(c);
+    for (char32_t c : chars) {
+        const std::string text = "i" + utf8(c) + "a";
+        for (const char* culture : {"tr-TR", "en-US"})
+            EXPECT_EQ(Culture::toUpper(text, culture), Culture::toUpperByIcu(text, culture))
+                << "U+" << std::hex << static_cast<unsigned>(c) << " / " << culture;
     }
 }
 

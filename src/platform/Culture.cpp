@@ -230,11 +230,18 @@ bool formatKnown(double value, std::string_view pattern, std::string_view cultur
     return false;
 }
 
-// Upper case of plain ASCII letters and the Turkish alphabet's own (ç ğ ı ö ş ü and their
-// capitals): the root rules, and the Turkish ones, where i becomes İ. Anything else is ICU's.
+// Upper case of what the game's texts are mostly made of: ASCII, the Latin-1 letters and signs
+// (the accented letters of names and of Turkish's own â î û, and ç ö ü), ğ ı ş and their
+// capitals, and general punctuation (dashes, quotes). The root rules, and the Turkish ones,
+// where i becomes İ. Anything else (ß, ÿ and µ, whose upper case is not one Latin-1 letter,
+// other scripts, malformed text) is ICU's; the culture tests hold this to ICU's upper case of
+// every character it takes.
 bool upperKnown(std::string_view utf8, bool turkish, std::string& out) {
     out.clear();
     out.reserve(utf8.size() + 2);
+    auto follows = [&](std::size_t at) {
+        return at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80;
+    };
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
         if (c < 0x80) {
@@ -242,24 +249,38 @@ bool upperKnown(std::string_view utf8, bool turkish, std::string& out) {
             else out += static_cast<char>(std::toupper(c));
             continue;
         }
-        if (i + 1 >= utf8.size()) return false;
-        const unsigned char d = static_cast<unsigned char>(utf8[i + 1]);
-        const char* upper = nullptr;
-        switch (c << 8 | d) {
-            case 0xC3A7: upper = "\xC3\x87"; break;  // ç Ç
-            case 0xC3B6: upper = "\xC3\x96"; break;  // ö Ö
-            case 0xC3BC: upper = "\xC3\x9C"; break;  // ü Ü
-            case 0xC49F: upper = "\xC4\x9E"; break;  // ğ Ğ
-            case 0xC59F: upper = "\xC5\x9E"; break;  // ş Ş
-            case 0xC4B1: upper = "I"; break;            // ı I, in every culture
-            case 0xC387: case 0xC396: case 0xC39C: case 0xC49E: case 0xC4B0: case 0xC59E:  // capitals stay
-                out += static_cast<char>(c);
-                out += static_cast<char>(d);
-                ++i;
-                continue;
+        if (c == 0xE2 && follows(i + 1) && follows(i + 2) && static_cast<unsigned char>(utf8[i + 1]) == 0x80) {
+            out.append(utf8, i, 3);  // U+2000 to U+203F: spaces, dashes, quotes, bullets, no letters
+            i += 2;
+            continue;
+        }
+        if (!follows(i + 1)) return false;
+        unsigned char d = static_cast<unsigned char>(utf8[i + 1]);
+        switch (c) {
+            case 0xC2:  // U+0080 to U+00BF: signs, but µ, whose upper case is Greek
+                if (d == 0xB5) return false;
+                break;
+            case 0xC3:  // U+00C0 to U+00FF: capitals and × stay; small letters lose 0x20, but ÷
+                if (d == 0x9F || d == 0xBF) return false;  // ß, ÿ
+                if (d >= 0xA0 && d != 0xB7) d -= 0x20;
+                break;
+            case 0xC4:
+                if (d == 0xB1) {  // ı I, in every culture
+                    out += 'I';
+                    ++i;
+                    continue;
+                }
+                if (d == 0x9F) d = 0x9E;            // ğ Ğ
+                else if (d != 0x9E && d != 0xB0) return false;  // Ğ and İ stay
+                break;
+            case 0xC5:
+                if (d == 0x9F) d = 0x9E;            // ş Ş
+                else if (d != 0x9E) return false;   // Ş stays
+                break;
             default: return false;
         }
-        out += upper;
+        out += static_cast<char>(c);
+        out += static_cast<char>(d);
         ++i;
     }
     return true;
@@ -270,9 +291,13 @@ bool upperKnown(std::string_view utf8, bool turkish, std::string& out) {
 std::string toUpper(std::string_view utf8, std::string_view culture) {
     // Turkish (and only Turkish, as the game knows two languages) maps i to İ; every other
     // culture uses the root rules, which are the English ones.
-    const bool turkish = language(culture) == "tr";
     std::string out;
-    if (upperKnown(utf8, turkish, out)) return out;
+    if (upperKnown(utf8, language(culture) == "tr", out)) return out;
+    return toUpperByIcu(utf8, culture);
+}
+
+std::string toUpperByIcu(std::string_view utf8, std::string_view culture) {
+    const bool turkish = language(culture) == "tr";
     const IcuCommon* icu = common();
     if (!icu) return std::string(utf8);
     const std::u16string text = toUtf16(*icu, utf8);

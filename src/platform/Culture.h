@@ -9,6 +9,10 @@ namespace zv::Culture {
 // Upper case of UTF-8 text in a culture: "tr-TR"/"tr" follow Turkish rules, anything else the
 // root rules.
 std::string toUpper(std::string_view utf8, std::string_view culture);
+// The same, always written by ICU. toUpper writes the characters most texts are made of (ASCII,
+// Latin-1, the Turkish letters, general punctuation) itself, so that a screen needs no ICU
+// loaded; the culture tests hold the two to the same text for every such character.
+std::string toUpperByIcu(std::string_view utf8, std::string_view culture);
 
 // Formats a number as .NET-style patterns do: "C0" currency without decimals ("$10,000" in
 // "en-US"), "0" (a whole number, no grouping), "0.00" (two decimals, no grouping), "P0" (percent
