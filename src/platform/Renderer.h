@@ -149,7 +149,7 @@ private:
     std::vector<SpriteKey>* collecting_ = nullptr;
     std::vector<SpriteKey>* collectingWorlds_ = nullptr;
     // A software renderer's textures are plain surfaces: pictures are made lockable, and the
-    // studio's view is scaled into its texture by stretchLinear on several threads.
+    // studio is written straight into the output (drawWorldDirect).
     bool software_ = false;
     // While set, drawNode only readies the texts' textures; nothing is drawn.
     bool textsOnly_ = false;
@@ -161,7 +161,8 @@ private:
     bool skipping_ = false;
     struct Preparation;
     std::unique_ptr<Preparation> prep_;
-    // The camera's view of an opaque world, scaled once to the output (see drawWorld).
+    // The camera's view of an opaque world, scaled once to the output's size: a GPU renderer's,
+    // and a software renderer's view held still (see drawWorld).
     struct WorldView {
         SDL_Texture* target = nullptr;
         const void* source = nullptr;  // the world picture it was scaled from (SpriteEntry::id, compared only)
