@@ -25,6 +25,17 @@ long minimalProgramKiB(const std::string& mixer, const char* binary = ZV_MINIMAL
     return pclose(p) == 0 ? kib : -1;
 }
 
+// The game's peak beside the minimal program's, both builds, in MiB and as ratios.
+void reportAgainstMinimal(benchmark::State& state, long game, long minimal, long plain) {
+    state.counters["game_MiB"] = static_cast<double>(game) / 1024.0;
+    state.counters["minimal_MiB"] = static_cast<double>(minimal) / 1024.0;
+    state.counters["ratio"] = static_cast<double>(game) / static_cast<double>(minimal);
+    // The same against the minimal program built without SDL_mixer at all (its libraries are
+    // some 2.9 MB of the figure above, which the game only maps once it opens a sound device).
+    state.counters["minimal_plain_MiB"] = static_cast<double>(plain) / 1024.0;
+    state.counters["ratio_plain"] = static_cast<double>(game) / static_cast<double>(plain);
+}
+
 // The game screen with a question waiting, drawn at 540 x 960, through the start sting into
 // the first question's streamed bed.
 void BM_AudioGameScreenPeakMemory(benchmark::State& state) {
@@ -62,14 +73,8 @@ void BM_AudioGameScreenPeakMemory(benchmark::State& state) {
         minimalWithMixer = std::max(minimalWithMixer, mm);
         plain = std::max(plain, p);
     }
-    state.counters["game_MiB"] = static_cast<double>(game) / 1024.0;
-    state.counters["minimal_MiB"] = static_cast<double>(minimal) / 1024.0;
+    reportAgainstMinimal(state, game, minimal, plain);
     state.counters["minimal_mixer_MiB"] = static_cast<double>(minimalWithMixer) / 1024.0;
-    state.counters["ratio"] = static_cast<double>(game) / static_cast<double>(minimal);
-    // The same against the minimal program built without SDL_mixer at all (its libraries are
-    // some 2.9 MB of the figure above, which the game only maps once it opens a sound device).
-    state.counters["minimal_plain_MiB"] = static_cast<double>(plain) / 1024.0;
-    state.counters["ratio_plain"] = static_cast<double>(game) / static_cast<double>(plain);
 }
 BENCHMARK(BM_AudioGameScreenPeakMemory)
     ->Args({0, 0})
@@ -149,12 +154,8 @@ void BM_AudioGameScreenPeakMemoryThroughARun(benchmark::State& state) {
         minimal = std::max(minimal, m);
         plain = std::max(plain, p);
     }
-    state.counters["game_MiB"] = static_cast<double>(game) / 1024.0;
+    reportAgainstMinimal(state, game, minimal, plain);
     state.counters["session_MiB"] = static_cast<double>(whole) / 1024.0;
-    state.counters["minimal_MiB"] = static_cast<double>(minimal) / 1024.0;
-    state.counters["ratio"] = static_cast<double>(game) / static_cast<double>(minimal);
-    state.counters["minimal_plain_MiB"] = static_cast<double>(plain) / 1024.0;
-    state.counters["ratio_plain"] = static_cast<double>(game) / static_cast<double>(plain);
 }
 BENCHMARK(BM_AudioGameScreenPeakMemoryThroughARun)
     ->Args({22050, 1})

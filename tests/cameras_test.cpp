@@ -209,6 +209,13 @@ protected:
     GameProcess& game() { return *app().scene().findComponent<GameProcess>(); }
     UIManager& ui() { return *app().scene().findComponent<UIManager>(); }
     bool cameraOn(const char* name) { return node(std::string("Studio/") + name)["camera"]["enabled"].get<bool>(); }
+    // A frame drawn by the offscreen renderer: its top ROWS (the studio above the banner).
+    std::vector<Uint32> studioFrame(int rows = 860) {
+        cmd("draw");
+        std::vector<Uint32> px(540u * static_cast<size_t>(rows));
+        EXPECT_TRUE(app().offscreen().readPixels(SDL_Rect{0, 0, 540, rows}, px.data()));
+        return px;
+    }
 };
 
 TEST_F(StudioTest, TheSuspenseAfterAPickRunsOnTheGameCamerasAndTheVerdictBringsThePlayerCameraBack) {
@@ -293,20 +300,14 @@ TEST_F(StudioTest, TheStandardViewIsCopiedTexelForPixelAndShowsWhatScalingWould)
     onlyTheStudio(app().scene());
     Renderer& r = app().offscreen();
     const SDL_Rect area{0, 0, 540, 860};  // above the banner
-    auto screen = [&] {
-        cmd("draw");
-        std::vector<Uint32> px(540u * 861u);
-        EXPECT_TRUE(r.readPixels(SDL_Rect{0, 0, 540, 861}, px.data()));
-        return px;
-    };
     const auto copies = r.stats().worldCopies, stretches = r.stats().worldStretches;
-    std::vector<Uint32> copied = screen();
+    std::vector<Uint32> copied = studioFrame(861);
     EXPECT_EQ(r.stats().worldCopies, copies + 1);
     EXPECT_EQ(r.stats().worldStretches, stretches);
     EXPECT_FALSE(r.keepsWorldView());
     Node* background = app().scene().resolve("Canvas/Background");
     background->image()->color.a = 254;
-    std::vector<Uint32> scaled = screen();
+    std::vector<Uint32> scaled = studioFrame(861);
     EXPECT_EQ(r.stats().worldCopies, copies + 1) << "a studio not quite opaque is drawn by SDL";
     const std::vector<Uint32> lower(copied.begin() + 540, copied.end());
     copied.resize(static_cast<size_t>(area.w * area.h));
@@ -375,26 +376,20 @@ TEST_F(StudioTest, AStillCloseUpIsKeptScaledOnlyOnceItOutlastsASuspenseCut) {
     wait(4);
     onlyTheStudio(app().scene());
     Renderer& r = app().offscreen();
-    auto screen = [&] {
-        cmd("draw");
-        std::vector<Uint32> px(540u * 860u);
-        EXPECT_TRUE(r.readPixels(SDL_Rect{0, 0, 540, 860}, px.data()));
-        return px;
-    };
     cmd("call CamerasBehaviour.EnableCamera 3");
     const auto stretches = r.stats().worldStretches;
     std::vector<Uint32> direct;
-    for (int i = 0; i < 60; ++i) direct = screen();  // a second: longer than a suspense cut may be
+    for (int i = 0; i < 60; ++i) direct = studioFrame();  // a second: longer than a suspense cut may be
     EXPECT_FALSE(r.keepsWorldView());
     EXPECT_EQ(r.stats().worldStretches, stretches + 60);
     std::vector<Uint32> kept;
-    for (int i = 0; i < 40; ++i) kept = screen();
+    for (int i = 0; i < 40; ++i) kept = studioFrame();
     EXPECT_TRUE(r.keepsWorldView());
     EXPECT_LT(r.stats().worldStretches, stretches + 100);
     EXPECT_EQ(kept, direct);
     cmd("call CamerasBehaviour.EnableCamera 1");
     const auto copies = r.stats().worldCopies;
-    screen();
+    studioFrame();
     EXPECT_FALSE(r.keepsWorldView());
     EXPECT_EQ(r.stats().worldCopies, copies + 1);
 }
@@ -406,20 +401,13 @@ TEST_F(StudioTest, ADimmedStudioIsDrawnDarkerAndUndimmedAsBefore) {
     wait(4);
     onlyTheStudio(app().scene());
     Node* background = app().scene().resolve("Canvas/Background");
-    Renderer& r = app().offscreen();
-    auto screen = [&] {
-        cmd("draw");
-        std::vector<Uint32> px(540u * 860u);
-        EXPECT_TRUE(r.readPixels(SDL_Rect{0, 0, 540, 860}, px.data()));
-        return px;
-    };
-    const std::vector<Uint32> before = screen();
+    const std::vector<Uint32> before = studioFrame();
     background->image()->color = Color{128, 128, 128, 255};
-    const std::vector<Uint32> dimmed = screen();
+    const std::vector<Uint32> dimmed = studioFrame();
     // SDL's blitter scales a little differently from the view's own scaling, at sharp edges only.
     EXPECT_LE(meanDifference(dimmed, before, 128.0 / 255.0), 1.0) << "every channel at half its level";
     background->image()->color = Color{255, 255, 255, 255};
-    EXPECT_EQ(screen(), before);
+    EXPECT_EQ(studioFrame(), before);
 }
 
 }  // namespace

@@ -106,10 +106,6 @@ bool texelForPixel(const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip
     oy = static_cast<int>(std::lround(src.y + (cy - d.y) / ky - cy));
     return clip.x + ox >= 0 && clip.y + oy >= 0 && clip.x + clip.w + ox <= tw && clip.y + clip.h + oy <= th;
 }
-bool copiesTexelForPixel(const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip, int tw, int th) {
-    int ox = 0, oy = 0;
-    return texelForPixel(src, d, clip, tw, th, ox, oy);
-}
 }  // namespace
 
 // The pictures of a scene being readied: jobs taken by worker threads, largest first, so the
@@ -255,27 +251,18 @@ Renderer::SpriteEntry* Renderer::keepRaster(const std::string& file, int w, int 
     return &it->second;
 }
 
-// Keeps the cache bounded: when it grows large, pictures not drawn for a while go.
-void Renderer::trimSprites() {
-    if (sprites_.size() <= 400 && spriteBytes_ <= kSpriteBudget) return;
-    for (auto it = sprites_.begin(); it != sprites_.end();) {
-        if (stats_.frames - it->second.lastFrame > 120) {
-            if (it->second.id() == worldView_.source) worldView_.source = nullptr;
-            spriteBytes_ -= it->second.bytes;
-            dropEntry(it->second);
-            it = sprites_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+bool Renderer::WorldViewKey::operator==(const WorldViewKey& o) const {
+    return source == o.source && c == o.c && SDL_RectEquals(&src, &o.src) && SDL_RectEquals(&clip, &o.clip) &&
+           d.x == o.d.x && d.y == o.d.y && d.w == o.d.w && d.h == o.d.h;
 }
 
-void Renderer::dropPicturesBefore(std::uint64_t frame) {
+template <class Gone>
+bool Renderer::dropSprites(Gone gone) {
     bool dropped = false;
     for (auto it = sprites_.begin(); it != sprites_.end();) {
-        if (it->second.lastFrame < frame) {
-            if (it->second.id() == worldView_.source) dropWorldView();
-            if (it->second.id() == worldSeen_.source) worldSeen_ = {};
+        if (gone(it->second)) {
+            if (it->second.id() == worldView_.key.source) dropWorldView();
+            if (it->second.id() == worldSeen_.key.source) worldSeen_ = {};
             spriteBytes_ -= it->second.bytes;
             dropEntry(it->second);
             it = sprites_.erase(it);
@@ -284,9 +271,19 @@ void Renderer::dropPicturesBefore(std::uint64_t frame) {
             ++it;
         }
     }
+    return dropped;
+}
+
+// Keeps the cache bounded: when it grows large, pictures not drawn for a while go.
+void Renderer::trimSprites() {
+    if (sprites_.size() <= 400 && spriteBytes_ <= kSpriteBudget) return;
+    dropSprites([&](const SpriteEntry& e) { return stats_.frames - e.lastFrame > 120; });
+}
+
+void Renderer::dropPicturesBefore(std::uint64_t frame) {
     // The heap keeps the pages of what was freed; a worker asks it to give them back, which
     // would hold up a frame here.
-    if (dropped) WorkerPool::post([] { malloc_trim(0); });
+    if (dropSprites([&](const SpriteEntry& e) { return e.lastFrame < frame; })) WorkerPool::post([] { malloc_trim(0); });
 }
 
 SDL_Texture* Renderer::sprite(const std::string& file, int w, int h, bool* opaque) {
@@ -654,24 +651,19 @@ void Renderer::drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a) {
     // rest) is scaled once into a texture of the output's size and copied from there: what the
     // game screen shows needs no second output-sized bitmap.
     const bool whole = opaque && a == 255;
-    const bool same = worldSeen_.source == e->id() && worldSeen_.c == c && SDL_RectEquals(&worldSeen_.src, &src) &&
-                      SDL_RectEquals(&worldSeen_.clip, &clip) && worldSeen_.d.x == d.x && worldSeen_.d.y == d.y &&
-                      worldSeen_.d.w == d.w && worldSeen_.d.h == d.h;
-    if (!same) worldSeen_ = {e->id(), src, d, clip, c, stats_.frames};
+    const WorldViewKey shown{e->id(), src, d, clip, c};
+    if (!(worldSeen_.key == shown)) worldSeen_ = {shown, stats_.frames};
     const bool held = stats_.frames - worldSeen_.since >= kKeepWorldViewAfter;
     const bool untinted = c.r == 255 && c.g == 255 && c.b == 255;
-    if (whole && untinted && software_ && !(held && !copiesTexelForPixel(src, d, clip, tw, th)) &&
-        drawWorldDirect(*e, src, d, clip)) {
+    if (whole && untinted && software_ && drawWorldDirect(*e, shown, held)) {
         dropWorldView();
         SDL_RenderSetClipRect(out_, clips_.empty() ? nullptr : &clips_.back());
         return;
     }
-    const bool still = whole && worldView_.target && worldView_.source == e->id() && worldView_.c == c &&
-                       SDL_RectEquals(&worldView_.src, &src) && SDL_RectEquals(&worldView_.clip, &clip) &&
-                       worldView_.d.x == d.x && worldView_.d.y == d.y && worldView_.d.w == d.w && worldView_.d.h == d.h;
-    if (!still && whole) updateWorldView(*e, file, src, d, clip, c);
+    const bool still = whole && worldView_.target && worldView_.key == shown;
+    if (!still && whole) updateWorldView(*e, file, shown);
     SDL_RenderSetClipRect(out_, &clip);
-    if (whole && worldView_.target && worldView_.source == e->id()) {
+    if (whole && worldView_.target && worldView_.key.source == e->id()) {
         SDL_RenderCopy(out_, worldView_.target, nullptr, nullptr);
     } else if (SDL_Texture* tex = textureOf(*e, file)) {
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
@@ -682,7 +674,7 @@ void Renderer::drawWorld(Node& n, const SDL_FRect& dst, Color c, Uint8 a) {
     SDL_RenderSetClipRect(out_, clips_.empty() ? nullptr : &clips_.back());
 }
 
-bool Renderer::drawWorldDirect(SpriteEntry& e, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip) {
+bool Renderer::drawWorldDirect(SpriteEntry& e, const WorldViewKey& view, bool held) {
     SDL_Surface* world = e.surface;
     if (!world || !outputSurface_ || SDL_GetRenderTarget(out_)) return false;
     // What was drawn before (the clear) lands first; what is drawn after lands over the studio.
@@ -694,8 +686,10 @@ bool Renderer::drawWorldDirect(SpriteEntry& e, const SDL_Rect& src, const SDL_FR
     if ((format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) ||
         world->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(to))
         return false;
+    const SDL_Rect& src = view.src;
+    const SDL_FRect& d = view.d;
     SDL_Rect area{0, 0, to->w, to->h};
-    if (!SDL_IntersectRect(&area, &clip, &area)) return true;
+    if (!SDL_IntersectRect(&area, &view.clip, &area)) return true;
     int ox = 0, oy = 0;
     if (texelForPixel(src, d, area, world->w, world->h, ox, oy)) {
         const std::size_t bytes = 4u * static_cast<std::size_t>(area.w);
@@ -707,6 +701,7 @@ bool Renderer::drawWorldDirect(SpriteEntry& e, const SDL_Rect& src, const SDL_FR
         ++stats_.worldCopies;
         return true;
     }
+    if (held) return false;
     // SDL's scaler wants one format on both sides: the studio's pixels are read as the output's.
     SDL_Surface* from = format == SDL_PIXELFORMAT_ARGB8888
                             ? world
@@ -727,9 +722,12 @@ void Renderer::dropWorldView() {
 // the renderer cannot draw into textures, and then the world is scaled each frame). A software
 // renderer's is scaled by stretchLinear, band by band on several threads, from the world
 // picture's own pixels; another renderer scales it itself.
-void Renderer::updateWorldView(SpriteEntry& e, const std::string& file, const SDL_Rect& src, const SDL_FRect& d,
-                               const SDL_Rect& clip, Color c) {
-    worldView_.source = nullptr;
+void Renderer::updateWorldView(SpriteEntry& e, const std::string& file, const WorldViewKey& view) {
+    const SDL_Rect& src = view.src;
+    const SDL_FRect& d = view.d;
+    const SDL_Rect& clip = view.clip;
+    const Color c = view.c;
+    worldView_.key.source = nullptr;
     if (!worldView_.target) {
         worldView_.target = SDL_CreateTexture(out_, SDL_PIXELFORMAT_ARGB8888,
                                               software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET,
@@ -751,7 +749,7 @@ void Renderer::updateWorldView(SpriteEntry& e, const std::string& file, const SD
         SDL_RenderCopyF(out_, tex, &src, &d);
         SDL_SetRenderTarget(out_, before);
     }
-    worldView_ = {worldView_.target, e.id(), src, d, clip, c};
+    worldView_.key = view;
 }
 
 bool Renderer::stretchWorld(SDL_Surface* world, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip) {

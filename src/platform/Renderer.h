@@ -115,6 +115,9 @@ private:
     void trimSprites();
     // Removes the pictures last drawn before FRAME.
     void dropPicturesBefore(std::uint64_t frame);
+    // Removes the pictures GONE(entry) says go, and the views made of them; whether any went.
+    template <class Gone>
+    bool dropSprites(Gone gone);
     // The last node in drawing order whose opaque picture covers the whole screen, or nullptr.
     const Node* findCover(Node& n, const Rect& parentLocal, const Xform& parentX, float alpha);
     void drawScene(Scene& scene);
@@ -161,33 +164,34 @@ private:
     bool skipping_ = false;
     struct Preparation;
     std::unique_ptr<Preparation> prep_;
-    // The camera's view of an opaque world, scaled once to the output's size: a GPU renderer's,
-    // and a software renderer's view held still (see drawWorld).
-    struct WorldView {
-        SDL_Texture* target = nullptr;
-        const void* source = nullptr;  // the world picture it was scaled from (SpriteEntry::id, compared only)
-        SDL_Rect src{};
-        SDL_FRect d{};
-        SDL_Rect clip{};
-        Color c;
-    } worldView_;
-    // Writes the view straight into the software renderer's surface: a copy where the view is
-    // texel for pixel, else scaled. False where it cannot (no surface, a render target, another
-    // pixel format).
-    bool drawWorldDirect(SpriteEntry& e, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip);
-    void dropWorldView();
-    std::function<SDL_Surface*()> outputSurface_;
-    // The studio view last drawn and the frame since which it has not changed.
-    struct WorldSeen {
+    // A view of a world as drawn: the picture (SpriteEntry::id, compared only), the texels, the
+    // rectangle they are laid over, the clip and the tint.
+    struct WorldViewKey {
         const void* source = nullptr;
         SDL_Rect src{};
         SDL_FRect d{};
         SDL_Rect clip{};
         Color c;
+        bool operator==(const WorldViewKey& o) const;
+    };
+    // The camera's view of an opaque world, scaled once to the output's size: a GPU renderer's,
+    // and a software renderer's view held still (see drawWorld).
+    struct WorldView {
+        SDL_Texture* target = nullptr;
+        WorldViewKey key;
+    } worldView_;
+    // The view last drawn and the frame since which it has not changed.
+    struct WorldSeen {
+        WorldViewKey key;
         std::uint64_t since = 0;
     } worldSeen_;
-    void updateWorldView(SpriteEntry& e, const std::string& file, const SDL_Rect& src, const SDL_FRect& d,
-                         const SDL_Rect& clip, Color c);
+    // Writes VIEW straight into the software renderer's surface: a copy where it is texel for
+    // pixel, else scaled, unless HELD (then the caller keeps it scaled). False where it does not
+    // (held and not a copy, no surface, a render target, another pixel format).
+    bool drawWorldDirect(SpriteEntry& e, const WorldViewKey& view, bool held);
+    void dropWorldView();
+    std::function<SDL_Surface*()> outputSurface_;
+    void updateWorldView(SpriteEntry& e, const std::string& file, const WorldViewKey& view);
     bool stretchWorld(SDL_Surface* world, const SDL_Rect& src, const SDL_FRect& d, const SDL_Rect& clip);
     struct Fade {
         SDL_Texture* tex;
